@@ -8,7 +8,7 @@ constexpr int newBandHeight = 40;
 
 } // namespace
 
-TReportBandSize::TReportBandSize(TReportCustomBand& band) : TReportUnitBase(2), m_band(band)
+TReportBandSize::TReportBandSize(TReportCustomBand& band) : TReportControlSize(band, 2)
 {}
 
 TReportAxis TReportBandSize::axisOf(std::size_t index) const
@@ -18,18 +18,7 @@ TReportAxis TReportBandSize::axisOf(std::size_t index) const
 
 void TReportBandSize::pushBounds()
 {
-    m_band.setBounds(m_band.left(), m_band.top(), pixels(WidthIndex), pixels(HeightIndex));
-}
-
-bool TReportBandSize::ownerLoading() const
-{
-    return m_band.isLoading();
-}
-
-int TReportBandSize::characterFontPoints() const
-{
-    const TReportBasePanel* report = m_band.reportPanel();
-    return report ? report->font().size() : 0;
+    m_control.setBounds(m_control.left(), m_control.top(), pixels(WidthIndex), pixels(HeightIndex));
 }
 
 TReportCustomBand::TReportCustomBand(TReportControl* parent, TReportBandType type)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "report/control.h"
-#include "report/unitbase.h"
 
 #include <QPointer>
 
@@ -11,7 +10,7 @@ class TReportController;
 class TReportCustomBand;
 
 /// A band's height and width; `Values` = (Height, Width) in tenths of a millimetre.
-class TReportBandSize : public TReportUnitBase
+class TReportBandSize : public TReportControlSize
 {
 public:
     enum ValueIndex : std::size_t
@@ -34,11 +33,6 @@ public:
 
 protected:
     void pushBounds() override;
-    bool ownerLoading() const override;
-    int characterFontPoints() const override;
-
-private:
-    TReportCustomBand& m_band;
 };
 
 /// A horizontal strip of the report, placed down the page when the report runs.

@@ -115,4 +115,10 @@ void TReportBasePanel::fontChanged()
     m_fontSizeCache = font().size();
 }
 
+int TReportControlSize::characterFontPoints() const
+{
+    const TReportBasePanel* report = m_control.reportPanel();
+    return report ? report->font().size() : 0;
+}
+
 } // namespace report

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/reporttypes.h"
+#include "report/unitbase.h"
 
 #include <QList>
 #include <QObject>
@@ -114,6 +115,21 @@ private:
     TReportFrame m_frame;
     int m_zoom = 100;
     int m_fontSizeCache = 12;
+};
+
+/// The size object of a band or a printable: its values move the control, which also says
+/// whether it is being loaded and which report's font `Characters` measure by.
+class TReportControlSize : public TReportUnitBase
+{
+protected:
+    TReportControlSize(TReportControl& control, std::size_t valueCount)
+        : TReportUnitBase(valueCount), m_control(control)
+    {}
+
+    bool ownerLoading() const override { return m_control.isLoading(); }
+    int characterFontPoints() const override;
+
+    TReportControl& m_control;
 };
 
 } // namespace report

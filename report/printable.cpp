@@ -6,7 +6,7 @@
 namespace report {
 
 TReportPrintableSize::TReportPrintableSize(TReportPrintable& printable)
-    : TReportUnitBase(4), m_printable(printable)
+    : TReportControlSize(printable, 4)
 {}
 
 TReportAxis TReportPrintableSize::axisOf(std::size_t index) const
@@ -17,19 +17,8 @@ TReportAxis TReportPrintableSize::axisOf(std::size_t index) const
 
 void TReportPrintableSize::pushBounds()
 {
-    m_printable.setBounds(pixels(LeftIndex), pixels(TopIndex), pixels(WidthIndex),
-                          pixels(HeightIndex));
-}
-
-bool TReportPrintableSize::ownerLoading() const
-{
-    return m_printable.isLoading();
-}
-
-int TReportPrintableSize::characterFontPoints() const
-{
-    const TReportBasePanel* report = m_printable.reportPanel();
-    return report ? report->font().size() : 0;
+    m_control.setBounds(pixels(LeftIndex), pixels(TopIndex), pixels(WidthIndex),
+                        pixels(HeightIndex));
 }
 
 TReportPrintable::TReportPrintable(TReportControl* parent) : TReportControl(nullptr), m_size(*this)

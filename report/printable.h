@@ -1,7 +1,6 @@
 #pragma once
 
 #include "report/control.h"
-#include "report/unitbase.h"
 
 namespace platform {
 class DeviceCanvas;
@@ -20,7 +19,7 @@ void paintFrame(platform::DeviceCanvas& canvas, const TReportFrame& frame, int l
 
 /// A printable's box; `Values` = (Height, Left, Top, Width) in tenths of a millimetre,
 /// relative to the parent band.
-class TReportPrintableSize : public TReportUnitBase
+class TReportPrintableSize : public TReportControlSize
 {
 public:
     enum ValueIndex : std::size_t
@@ -51,11 +50,6 @@ public:
 
 protected:
     void pushBounds() override;
-    bool ownerLoading() const override;
-    int characterFontPoints() const override;
-
-private:
-    TReportPrintable& m_printable;
 };
 
 /// Pixel bounds that arrived while a printable was being loaded; 0 where none did.
