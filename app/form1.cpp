@@ -516,6 +516,11 @@ void TForm1::Image2Click()
     // takes the form leaving the field gives it (without the reload of the offsets) and the
     // mock-up is brought up to date, so the capitals, the boxes and the stub say one amount.
     formatAmountField();
+    // The filter keeps a typed minus out, but a pasted one reaches the field.
+    if (Edit3->text().startsWith(u'-')) {
+        platform::showMessage(QStringLiteral("金额 %1 为负数，无法打印").arg(Edit3->text()));
+        return;
+    }
     if (!wording::AmountFitsDigitGrid(platform::toGbk(Edit3->text()))) {
         platform::showMessage(
             QStringLiteral("金额 %1 超出小写金额栏的位数，无法打印；小写金额栏最大可填 %2")

@@ -341,20 +341,24 @@ TEST_F(PrintTest, PrintingStraightFromTheAmountFieldFormatsAndRefreshesButReload
         EXPECT_EQ(printLabel(kTable[14 + i].printLabel).caption(), u(boxes[i])) << i;
 }
 
-TEST_F(PrintTest, AnAmountTheBoxesCannotHoldIsRefusedBeforeAnythingIsWritten)
+TEST_F(PrintTest, AnAmountTheBoxesCannotHoldOrANegativeOneIsRefusedBeforeAnythingIsWritten)
 {
-    const QString refusal = u(u"金额 %1 超出小写金额栏的位数，无法打印；小写金额栏最大可填 "
-                              u"999999999.99");
+    const QString tooLarge = u(u"金额 %1 超出小写金额栏的位数，无法打印；小写金额栏最大可填 "
+                               u"999999999.99");
+    const QString negative = u(u"金额 %1 为负数，无法打印");
     struct Case
     {
         const char* typed;
-        const char* refusedAs; // null: printed
+        const QString* refusal; // null: printed
+        const char* refusedAs;
     };
     const Case cases[] = {
-        {"1234567890", "1234567890.00"},
-        {"999999999.995", "1000000000.00"},
-        {"999999999.99", nullptr},
-        {"000000001234567.8", nullptr},
+        {"1234567890", &tooLarge, "1234567890.00"},
+        {"999999999.995", &tooLarge, "1000000000.00"},
+        {"999999999.99", nullptr, nullptr},
+        {"000000001234567.8", nullptr, nullptr},
+        {"-5", &negative, "-5.00"},
+        {" -0.5 ", &negative, "-0.50"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -363,9 +367,9 @@ TEST_F(PrintTest, AnAmountTheBoxesCannotHoldIsRefusedBeforeAnythingIsWritten)
         m_messages.clear();
         m_previews = 0;
         ASSERT_TRUE(platform::guarded([&] { f.Image2Click(); }));
-        const bool refused = c.refusedAs != nullptr;
+        const bool refused = c.refusal != nullptr;
         EXPECT_EQ(m_messages.texts(),
-                  refused ? QStringList{refusal.arg(QString::fromLatin1(c.refusedAs))}
+                  refused ? QStringList{c.refusal->arg(QString::fromLatin1(c.refusedAs))}
                           : QStringList{});
         EXPECT_EQ(m_previews, refused ? 0 : 1);
         EXPECT_EQ(settingsText().contains(u(u"货款")), !refused);
