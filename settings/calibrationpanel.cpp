@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QValidator>
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace settings {
@@ -313,17 +315,36 @@ QLineEdit* TCalibrationPanel::firstInvalidOffset() const
     return nullptr;
 }
 
+QString TCalibrationPanel::rowName(const TOffsetRow& row)
+{
+    // The row caption without its spacing and colon: "用 途：" is 用途.
+    QString caption = QString::fromUtf16(row.caption);
+    caption.remove(u' ').remove(u'：');
+    return sectionOf(row.group) + u' ' + caption;
+}
+
+const TOffsetRow* TCalibrationPanel::rowOfEdit(QStringView editName)
+{
+    const auto named = std::find_if(
+        std::begin(kOffsetEditNames), std::end(kOffsetEditNames),
+        [editName](const auto& entry) { return editName == QStringView(entry.first); });
+    if (named == std::end(kOffsetEditNames))
+        return nullptr;
+    for (const TOffsetRow& row : offsetRows()) {
+        if (row.right == named->second || row.down == named->second)
+            return &row;
+    }
+    return nullptr;
+}
+
 QString TCalibrationPanel::fieldName(const QLineEdit* offsetEdit) const
 {
     for (const TOffsetRow& row : offsetRows()) {
         if (offsetEdit != this->*row.right && offsetEdit != this->*row.down)
             continue;
-        // The row caption without its spacing and colon: "用 途：" is 用途.
-        QString caption = QString::fromUtf16(row.caption);
-        caption.remove(u' ').remove(u'：');
         const QString direction =
             offsetEdit == this->*row.right ? QStringLiteral("右") : QStringLiteral("下");
-        return sectionOf(row.group) + u' ' + caption + u' ' + direction;
+        return rowName(row) + u' ' + direction;
     }
     return QString();
 }

@@ -58,6 +58,11 @@ public:
 
     static const std::array<TOffsetRow, 15>& offsetRows();
     static QString sectionOf(TOffsetRow::Group group);
+    /// The field a row moves, in the panel's own words: its group's section and its caption
+    /// without spacing or colon, "存根 用途".
+    static QString rowName(const TOffsetRow& row);
+    /// The row of the offset edit of that name ("Edit18"); none for any other name.
+    static const TOffsetRow* rowOfEdit(QStringView editName);
 
     /// Writes bank name, account and the 30 offsets, each text unchanged, in the stored order.
     /// A failed write stops at that key.
