@@ -34,8 +34,9 @@ QStringList csvColumns()
             QStringLiteral("打印电脑")};
 }
 
-void writeCsv(Register& reg, const Filter& filter, QIODevice& out)
+qint64 writeCsv(Register& reg, const Filter& filter, QIODevice& out)
 {
+    qint64 written = 0;
     const auto line = [&](const QStringList& fields) {
         out.write((fields.join(u',') + QStringLiteral("\r\n")).toUtf8());
     };
@@ -52,7 +53,9 @@ void writeCsv(Register& reg, const Filter& filter, QIODevice& out)
               csvText(r.account), csvText(r.printer), QString::number(r.copies),
               csvText(statusText(r)), r.spoiled() ? r.spoiledAt.toString(timeFormat) : QString(),
               csvText(r.spoiledReason), csvText(r.computer)});
+        ++written;
     });
+    return written;
 }
 
 } // namespace chequeregister

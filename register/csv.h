@@ -18,8 +18,9 @@ QString csvText(const QString& text);
 /// The records of a filter as CSV that a spreadsheet in a Chinese locale opens as it should:
 /// UTF-8 with a byte-order mark (without one it would read the file as GBK and lose what GBK
 /// cannot hold), commas, CRLF line ends, amounts as numbers with two decimals, dates and times
-/// in the ISO form spreadsheets read as dates. Newest first, as the window lists them.
-void writeCsv(Register& reg, const Filter& filter, QIODevice& out);
+/// in the ISO form spreadsheets read as dates. Newest first, as the window lists them. Returns
+/// how many records were written.
+qint64 writeCsv(Register& reg, const Filter& filter, QIODevice& out);
 
 /// The column titles of the export.
 QStringList csvColumns();
