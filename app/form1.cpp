@@ -11,6 +11,10 @@
 #include "platform/jpeg.h"
 #include "platform/messages.h"
 #include "printlayout/form2.h"
+#include "register/connection.h"
+#include "register/localfile.h"
+#include "register/recorder.h"
+#include "registerview/registerwindow.h"
 #include "report/report.h"
 #include "report/reportrequests.h"
 #include "settings/calibrationpanel.h"
@@ -131,13 +135,15 @@ void readWindowAssetsAhead()
                          {QStringLiteral("cheque.png"), decodePng},
                          {QStringLiteral("button_print.jpg"), platform::decodeJpeg},
                          {QStringLiteral("button_settings.jpg"), platform::decodeJpeg},
+                         {QStringLiteral("button_register.jpg"), platform::decodeJpeg},
                          {QStringLiteral("button_save.jpg"), platform::decodeJpeg},
                          {QStringLiteral("button_close.jpg"), platform::decodeJpeg}});
     skins::readSkinAhead(assets::load(kBuiltInSkin));
 }
 
 TForm1::TForm1(const QString& settingsPath, QWidget* parent)
-    : QWidget(parent), m_settingsPath(settingsPath)
+    : QWidget(parent), m_settingsPath(settingsPath),
+      m_recorder(std::make_unique<chequeregister::Recorder>([this] { return registerPlace(); }))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -296,6 +302,8 @@ void TForm1::createInputGroup()
     ComboBox1 = dropDown(GroupBox1, QStringLiteral("ComboBox1"), 104, 123, 137);
     Image2 = pictureButton(GroupBox1, QStringLiteral("Image2"), 328, 104, u"button_print.jpg");
     Image4 = pictureButton(GroupBox1, QStringLiteral("Image4"), 480, 104, u"button_settings.jpg");
+    // The register's button follows the two in their row, in the room the group has left.
+    Image6 = pictureButton(GroupBox1, QStringLiteral("Image6"), 632, 104, u"button_register.jpg");
 
     Button1 = hiddenButton(GroupBox1, QStringLiteral("Button1"));
     Button2 = hiddenButton(GroupBox1, QStringLiteral("Button2"));
@@ -327,6 +335,7 @@ void TForm1::connectHandlers()
     connect(Button8, &QPushButton::clicked, this, on(&TForm1::Button8Click));
     connect(Image2, &platform::TImage::clicked, this, on(&TForm1::Image2Click));
     connect(Image4, &platform::TImage::clicked, this, on(&TForm1::Image4Click));
+    connect(Image6, &platform::TImage::clicked, this, on(&TForm1::Image6Click));
     connect(Panel1->Image3, &platform::TImage::clicked, this, on(&TForm1::Image3Click));
     connect(Panel1->Image5, &platform::TImage::clicked, this, on(&TForm1::Image5Click));
     connect(Panel1->Button4, &QPushButton::clicked, this, on(&TForm1::Button4Click));
@@ -589,6 +598,36 @@ void TForm1::Image4Click()
 void TForm1::Image5Click()
 {
     Panel1->hide();
+}
+
+chequeregister::RegisterPlace TForm1::registerPlace() const
+{
+    // Read at each use, like every setting: the file is the configuration.
+    const settings::TIniFile ini(m_settingsPath);
+    return {
+        chequeregister::registerPathBeside(m_settingsPath),
+        ini.ReadString(chequeregister::officeSection(), chequeregister::officeKey(), QString())};
+}
+
+chequeregister::RegisterWindow* TForm1::registerWindow() const
+{
+    return static_cast<chequeregister::RegisterWindow*>(m_registerWindow.data());
+}
+
+void TForm1::Image6Click()
+{
+    if (!m_registerWindow) {
+        auto* window =
+            new chequeregister::RegisterWindow([this] { return m_recorder->open(); }, this);
+        window->setWindowIcon(windowIcon());
+        m_registerWindow = window;
+    }
+    chequeregister::RegisterWindow* window = registerWindow();
+    if (!window->refresh())
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void TForm1::Button4Click()

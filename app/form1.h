@@ -3,6 +3,7 @@
 #include "wording/digitgrid.h"
 
 #include <QDate>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -43,6 +44,12 @@ class TCalibrationPanel;
 class TIniFile;
 } // namespace settings
 
+namespace chequeregister {
+class Recorder;
+class RegisterWindow;
+struct RegisterPlace;
+} // namespace chequeregister
+
 namespace app {
 
 /// Starts decoding the entry window's pictures and reading its built-in skin on other threads,
@@ -81,6 +88,8 @@ public:
     void Image3Click();
     void Image4Click();
     void Image5Click();
+    /// Opens the register of printed cheques (登记簿).
+    void Image6Click();
     void Button4Click();
     void Button6Click();
     void Label80Click();
@@ -102,7 +111,7 @@ public:
     dateedit::TDBDateTimeEdit* DBDateTimeEdit1 = nullptr;
     QComboBox *ComboBox1 = nullptr, *ComboBox2 = nullptr, *ComboBox3 = nullptr;
     QLineEdit* Edit3 = nullptr;
-    platform::TImage *Image2 = nullptr, *Image4 = nullptr;
+    platform::TImage *Image2 = nullptr, *Image4 = nullptr, *Image6 = nullptr;
     QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr, *Button5 = nullptr,
                 *Button7 = nullptr, *Button8 = nullptr;
     platform::TStatusBar* StatusBar1 = nullptr;
@@ -110,6 +119,14 @@ public:
     QTimer* Timer1 = nullptr;
     skins::TSkinData* SkinData1 = nullptr;
     skins::TSkinStore* SkinStore1 = nullptr;
+
+    /// Keeps the register of the cheques this window prints.
+    chequeregister::Recorder& recorder() const { return *m_recorder; }
+    /// Where the register lives: beside the settings file, or the office's server the settings
+    /// file names.
+    chequeregister::RegisterPlace registerPlace() const;
+    /// The register window once opened; none before.
+    chequeregister::RegisterWindow* registerWindow() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -141,6 +158,8 @@ private:
     QString m_settingsPath;
     printlayout::TForm2* m_printForm = nullptr;
     std::unique_ptr<settings::TIniFile> m_ini;
+    std::unique_ptr<chequeregister::Recorder> m_recorder;
+    QPointer<QWidget> m_registerWindow;
     bool m_destroyed = false;
     bool m_forwarding = false;
     QSet<QString> m_refusedEntries;

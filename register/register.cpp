@@ -17,12 +17,11 @@ const QString kColumns = QStringLiteral(
 const QString kInsert = QStringLiteral(
     "INSERT INTO cheques (uid, printed_at, issue_date, payee, short_name, amount_fen, "
     "amount_capitals, purpose, bank_name, account, printer, copies, computer, status, failure, "
-    "cheque_number, spoiled_at, spoiled_reason) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
+    "cheque_number, spoiled_at, spoiled_reason, search_text) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
 
 // Cheques that count in the totals: not spoiled, and not a print that failed or was cancelled.
-const QString kCounted =
-    QStringLiteral(" AND spoiled_at IS NULL AND status IN ('printed', 'pending')");
+const QString kCounted = QStringLiteral("spoiled_at IS NULL AND status IN ('printed', 'pending')");
 
 QStringList firstSchema(Backend backend)
 {
@@ -52,9 +51,13 @@ QStringList firstSchema(Backend backend)
                        "failure TEXT NOT NULL,"
                        "cheque_number TEXT UNIQUE,"
                        "spoiled_at BIGINT,"
-                       "spoiled_reason TEXT NOT NULL)")
+                       "spoiled_reason TEXT NOT NULL,"
+                       "search_text TEXT NOT NULL)")
             .arg(id),
-        QStringLiteral("CREATE INDEX cheques_by_time ON cheques (printed_at, id)"),
+        // The list, its filters and its totals read this index alone, newest first, and reach
+        // the table only for the rows they show.
+        QStringLiteral("CREATE INDEX cheques_listing ON cheques "
+                       "(printed_at, id, amount_fen, status, spoiled_at, search_text)"),
         QStringLiteral("CREATE TABLE cheque_pages ("
                        "cheque_id BIGINT NOT NULL REFERENCES cheques (id),"
                        "page INTEGER NOT NULL,"
@@ -106,6 +109,22 @@ ChequeRecord recordOf(const QSqlQuery& q)
     return r;
 }
 
+// What the text filter looks in: payee, short name, purpose and number in lower case, kept
+// apart by a character nobody types, so a search never matches across two of them. Lowered
+// here rather than by the database, so both databases fold case alike.
+QString searchText(const ChequeRecord& r)
+{
+    const QChar apart(0x1f);
+    return (r.payee + apart + r.shortName + apart + r.purpose + apart + r.number).toLower();
+}
+
+QString searchNeedle(const QString& text)
+{
+    QString needle = text.toLower();
+    needle.remove(QChar(0x1f));
+    return needle;
+}
+
 QVariantList insertValues(const ChequeRecord& r)
 {
     return {r.uid,
@@ -125,18 +144,8 @@ QVariantList insertValues(const ChequeRecord& r)
             r.failure,
             nullableText(r.number),
             nullableTime(r.spoiledAt),
-            r.spoiledReason};
-}
-
-QString likePattern(const QString& text)
-{
-    QString escaped;
-    for (QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escaped += u'\\';
-        escaped += c;
-    }
-    return u'%' + escaped + u'%';
+            r.spoiledReason,
+            searchText(r)};
 }
 
 QString describe(const ChequeRecord& r)
@@ -235,6 +244,10 @@ std::unique_ptr<Register> Register::openFile(const QString& path,
     r->run(QStringLiteral("PRAGMA journal_mode=WAL"));
     // A record marked printed survives a power cut, not only a crash.
     r->run(QStringLiteral("PRAGMA synchronous=FULL"));
+    // A filter reads the whole listing index of a large register: keep it in memory (32 MiB of
+    // cache) and read the file through a mapping rather than a call per page.
+    r->run(QStringLiteral("PRAGMA cache_size=-32768"));
+    r->run(QStringLiteral("PRAGMA mmap_size=268435456"));
     r->run(QStringLiteral("PRAGMA foreign_keys=ON"));
     r->migrate(migrations);
     return r;
@@ -474,10 +487,13 @@ void Register::setNumber(qint64 id, const QString& number)
         write([&] {
             if (auto other = holder())
                 throw ENumberTaken(std::move(*other));
-            QSqlQuery q = run(QStringLiteral("UPDATE cheques SET cheque_number = ? WHERE id = ?"),
-                              {nullableText(number), id});
-            if (q.numRowsAffected() == 0)
+            std::optional<ChequeRecord> r = record(id);
+            if (!r)
                 throw ERegisterError(QStringLiteral("登记簿中已没有这条记录。"));
+            r->number = number;
+            run(QStringLiteral(
+                    "UPDATE cheques SET cheque_number = ?, search_text = ? WHERE id = ?"),
+                {nullableText(number), searchText(*r), id});
         });
     } catch (const ENumberTaken&) {
         throw;
@@ -537,16 +553,11 @@ QString Register::filterClause(const Filter& filter, QVariantList& values) const
         where += QStringLiteral(" AND printed_at < ?");
         values << filter.to->addDays(1).startOfDay().toMSecsSinceEpoch();
     }
-    if (!filter.text.isEmpty()) {
-        // Latin letters match in either case, as a user expects of a search.
-        const QString like =
-            m_backend == Backend::SQLite ? QStringLiteral("LIKE") : QStringLiteral("ILIKE");
-        QStringList parts;
-        for (const char16_t* column : {u"payee", u"short_name", u"purpose", u"cheque_number"}) {
-            parts << QStringLiteral("%1 %2 ? ESCAPE '\\'").arg(QString::fromUtf16(column), like);
-            values << likePattern(filter.text);
-        }
-        where += QStringLiteral(" AND (") + parts.join(QStringLiteral(" OR ")) + u')';
+    const QString needle = searchNeedle(filter.text);
+    if (!needle.isEmpty()) {
+        where += m_backend == Backend::SQLite ? QStringLiteral(" AND instr(search_text, ?) > 0")
+                                              : QStringLiteral(" AND strpos(search_text, ?) > 0");
+        values << needle;
     }
     return where;
 }
@@ -588,14 +599,17 @@ Totals Register::totals(const Filter& filter)
 {
     QVariantList values;
     const QString sql =
-        QStringLiteral(
-            "SELECT count(*), CAST(coalesce(sum(amount_fen), 0) AS BIGINT) FROM cheques") +
-        filterClause(filter, values) + kCounted;
+        QStringLiteral("SELECT count(*), CAST(coalesce(sum(CASE WHEN %1 THEN 1 ELSE 0 END), 0) "
+                       "AS BIGINT), CAST(coalesce(sum(CASE WHEN %1 THEN amount_fen ELSE 0 END), "
+                       "0) AS BIGINT) FROM cheques")
+            .arg(kCounted) +
+        filterClause(filter, values);
     QSqlQuery q = run(sql, values);
     Totals totals;
     if (q.next()) {
-        totals.count = q.value(0).toLongLong();
-        totals.fen = q.value(1).toLongLong();
+        totals.records = q.value(0).toLongLong();
+        totals.count = q.value(1).toLongLong();
+        totals.fen = q.value(2).toLongLong();
     }
     return totals;
 }

@@ -43,9 +43,10 @@ struct Filter
     QString text;              // part of the payee, the short name, the purpose or the number
 };
 
-/// The cheques of a filter that count (see ChequeRecord::counted) and their sum.
+/// The records of a filter, and those that count (see ChequeRecord::counted) with their sum.
 struct Totals
 {
+    qint64 records = 0;
     qint64 count = 0;
     qint64 fen = 0;
 };

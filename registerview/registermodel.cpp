@@ -26,7 +26,7 @@ QList<ChequeRecord> RegisterModel::nextPage(int limit)
     return m_register->rows(m_filter, limit, after);
 }
 
-void RegisterModel::show(std::shared_ptr<Register> reg, const Filter& filter)
+void RegisterModel::show(std::shared_ptr<Register> reg, const Filter& filter, bool none)
 {
     beginResetModel();
     m_register = std::move(reg);
@@ -34,7 +34,7 @@ void RegisterModel::show(std::shared_ptr<Register> reg, const Filter& filter)
     m_rows.clear();
     m_more = false;
     try {
-        if (m_register) {
+        if (m_register && !none) {
             m_rows = nextPage(PageSize);
             m_more = m_rows.size() == PageSize;
         }

@@ -29,9 +29,9 @@ public:
 
     explicit RegisterModel(QObject* parent = nullptr);
 
-    /// Shows the records of `filter` in `reg`, from the first page. ERegisterError when the
-    /// register cannot be read.
-    void show(std::shared_ptr<Register> reg, const Filter& filter);
+    /// Shows the records of `filter` in `reg`, from the first page; `none` when the caller
+    /// knows there are none. ERegisterError when the register cannot be read.
+    void show(std::shared_ptr<Register> reg, const Filter& filter, bool none = false);
     /// Reads the rows fetched so far again (after a record changed).
     void reload();
 

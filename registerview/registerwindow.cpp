@@ -264,9 +264,10 @@ void RegisterWindow::applyFilter()
         return;
     const Filter filter = currentFilter();
     try {
-        m_model->show(m_register, filter);
+        // The totals first: a filter that matches nothing needs no second look.
         m_totals = m_register->totals(filter);
         m_totalsKnown = true;
+        m_model->show(m_register, filter, m_totals.records == 0);
     } catch (const ERegisterError& e) {
         m_model->show(nullptr, filter);
         m_totalsKnown = false;

@@ -3,6 +3,10 @@
 #include "dateedit/dbdatetimeedit.h"
 #include "platform/controls.h"
 #include "platform/gbk.h"
+#include "register/localfile.h"
+#include "register/recorder.h"
+#include "registerview/registermodel.h"
+#include "registerview/registerwindow.h"
 #include "report/reporterror.h"
 #include "settings/calibrationpanel.h"
 #include "settings/picklists.h"
@@ -101,6 +105,7 @@ TEST_F(Form1Test, StartsWithItsCaptionsTextsAndGeometry)
         {f.ComboBox1, {104, 123, 137, 22}},
         {f.Image2, {328, 104, 130, 36}},
         {f.Image4, {480, 104, 130, 36}},
+        {f.Image6, {632, 104, 130, 36}},
         {f.Panel1->Edit7, {107, 24, 134, 20}},
         {f.Panel1->Edit6, {107, 58, 134, 20}},
         {f.Panel1->Button4, {280, 21, 75, 25}},
@@ -118,6 +123,13 @@ TEST_F(Form1Test, StartsWithItsCaptionsTextsAndGeometry)
     };
     for (const auto& g : geometry)
         EXPECT_EQ(g.widget->geometry(), g.rect) << g.widget->objectName().toStdString();
+    // The register's button lies on no other control of its group.
+    for (QWidget* other : f.GroupBox1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other != f.Image6 && other->isVisible()) {
+            EXPECT_FALSE(other->geometry().intersects(f.Image6->geometry()))
+                << other->objectName().toStdString();
+        }
+    }
     EXPECT_FALSE(f.Panel1->isVisible());
     for (QPushButton* b : {f.Button1, f.Button2, f.Button3, f.Button5, f.Button7, f.Button8})
         EXPECT_FALSE(b->isVisible());
@@ -701,3 +713,45 @@ TEST_F(Form1Test, ThePanelFollowsTheMouseAndStaysInsideTheWindow)
 } // namespace
 
 #include "form1_test.moc"
+
+namespace {
+
+TEST_F(Form1Test, TheRegisterButtonOpensTheRegisterBesideTheSettingsFile)
+{
+    app::TForm1& f = open();
+    EXPECT_EQ(f.registerPlace().localFile, m_dir.filePath(QStringLiteral("register.db")));
+    EXPECT_EQ(f.registerPlace().officeSetting, QString());
+    chequeregister::ChequeRecord cheque;
+    cheque.printedAt = QDateTime(QDate(2024, 5, 9), QTime(10, 0));
+    cheque.payee = u(u"某某商贸有限公司");
+    cheque.amountFen = 123456;
+    f.recorder().finish(f.recorder().begin(cheque, {}), chequeregister::PrintStatus::Printed);
+
+    QTest::mouseClick(f.Image6, Qt::LeftButton);
+    chequeregister::RegisterWindow* window = f.registerWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), u(u"支票登记簿"));
+    ASSERT_EQ(window->model()->rowCount(), 1);
+    EXPECT_EQ(window->model()->record(0).payee, cheque.payee);
+    // Clicked again, the same window shows what is in the register now.
+    f.recorder().finish(f.recorder().begin(cheque, {}), chequeregister::PrintStatus::Printed);
+    QTest::mouseClick(f.Image6, Qt::LeftButton);
+    EXPECT_EQ(f.registerWindow(), window);
+    EXPECT_EQ(window->model()->rowCount(), 2);
+    EXPECT_TRUE(m_messages.texts().isEmpty());
+}
+
+TEST_F(Form1Test, AnOfficeServerThatCannotBeReachedIsToldAndOpensNoWindow)
+{
+    writeSettings(u(u"[登记簿]\r\n数据库=host=/nonexistent dbname=cheques\r\n"));
+    app::TForm1& f = open();
+    EXPECT_EQ(f.registerPlace().officeSetting, QStringLiteral("host=/nonexistent dbname=cheques"));
+    QTest::mouseClick(f.Image6, Qt::LeftButton);
+    ASSERT_EQ(m_messages.texts().size(), 1);
+    EXPECT_TRUE(m_messages.texts().front().contains(u(u"无法打开支票登记簿")))
+        << m_messages.texts().front().toStdString();
+    EXPECT_TRUE(!f.registerWindow() || !f.registerWindow()->isVisible());
+}
+
+} // namespace

@@ -123,6 +123,7 @@ TEST_P(Database, FiltersTotalsAndPagesMatchTheRecordsOnAFewHundredRows)
         {"one day", {QDate(2024, 4, 15), QDate(2024, 4, 15), {}}},
         {"a purpose", {std::nullopt, std::nullopt, u(u"货款")}},
         {"Latin letters in another case", {std::nullopt, std::nullopt, QStringLiteral("sERVICE")}},
+        {"other letters in another case", {std::nullopt, std::nullopt, u(u"éMILE")}},
         {"a short name", {std::nullopt, std::nullopt, u(u"简称3")}},
         {"a number's digits", {std::nullopt, std::nullopt, QStringLiteral("1232")}},
         {"a percent sign is a character", {std::nullopt, std::nullopt, QStringLiteral("0%")}},
@@ -163,6 +164,7 @@ TEST_P(Database, FiltersTotalsAndPagesMatchTheRecordsOnAFewHundredRows)
         EXPECT_EQ(paged, wanted);
         EXPECT_EQ(all, wanted);
         const chequeregister::Totals totals = reg->totals(c.filter);
+        EXPECT_EQ(totals.records, qint64(want.size()));
         EXPECT_EQ(totals.count, count);
         EXPECT_EQ(totals.fen, fen);
     }

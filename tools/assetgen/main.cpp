@@ -46,10 +46,9 @@ int writeAssets(const QString& folder)
         const char16_t* word;
     };
     const Button buttons[] = {
-        {u"button_print.jpg", u"打印"},
-        {u"button_settings.jpg", u"设置"},
-        {u"button_save.jpg", u"保存"},
-        {u"button_close.jpg", u"关闭"},
+        {u"button_print.jpg", u"打印"},    {u"button_settings.jpg", u"设置"},
+        {u"button_save.jpg", u"保存"},     {u"button_close.jpg", u"关闭"},
+        {u"button_register.jpg", u"登记"},
     };
     bool ok = writeFile(dir.filePath(QStringLiteral("cheque.png")), png(assetgen::drawCheque()));
     ok = writeFile(dir.filePath(QStringLiteral("quillmark.png")), png(assetgen::drawIcon())) && ok;
