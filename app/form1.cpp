@@ -10,12 +10,15 @@
 #include "platform/gbk.h"
 #include "platform/jpeg.h"
 #include "platform/messages.h"
+#include "platform/printer.h"
 #include "printlayout/form2.h"
+#include "register/amount.h"
 #include "register/connection.h"
 #include "register/localfile.h"
 #include "register/recorder.h"
 #include "registerview/registerwindow.h"
 #include "report/report.h"
+#include "report/reportprinter.h"
 #include "report/reportrequests.h"
 #include "settings/calibrationpanel.h"
 #include "settings/inifile.h"
@@ -39,6 +42,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QSysInfo>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -598,6 +602,78 @@ void TForm1::Image4Click()
 void TForm1::Image5Click()
 {
     Panel1->hide();
+}
+
+void TForm1::setPrintForm(printlayout::TForm2* form)
+{
+    if (m_printForm && m_printForm->ChequeReport)
+        disconnect(&report::TReportRequests::of(*m_printForm->ChequeReport), nullptr, this,
+                   nullptr);
+    m_printForm = form;
+    if (!form || !form->ChequeReport)
+        return;
+    const report::TReportRequests& requests = report::TReportRequests::of(*form->ChequeReport);
+    connect(&requests, &report::TReportRequests::printJobSubmitting, this,
+            [this] { platform::guarded([this] { recordPrintJob(); }); });
+    connect(&requests, &report::TReportRequests::printJobAccepted, this,
+            [this] { platform::guarded([this] { recordPrintOutcome(true, false); }); });
+    connect(&requests, &report::TReportRequests::printJobFailed, this, [this](bool cancelled) {
+        platform::guarded([this, cancelled] { recordPrintOutcome(false, cancelled); });
+    });
+}
+
+void TForm1::recordPrintJob()
+{
+    report::TReportRequests& requests = report::TReportRequests::of(*m_printForm->ChequeReport);
+    const report::TReportPrinter* printing = requests.reportPrinter();
+    // What the report prints is what its labels hold now: the entry window may have changed
+    // since the preview opened.
+    const printlayout::TPrintedCheque printed = m_printForm->printedCheque();
+    chequeregister::ChequeRecord record;
+    record.printedAt = platform::currentDateTime();
+    record.issueDate = QDate(printed.year.toInt(), printed.month.toInt(), printed.day.toInt());
+    record.payee = printed.payee;
+    record.shortName = printed.shortName;
+    QString figures = printed.amountFigures;
+    if (figures.startsWith(u'￥'))
+        figures.remove(0, 1);
+    record.amountFen = chequeregister::fenOfAmountText(figures).value_or(0);
+    record.amountCapitals = printed.amountCapitals;
+    record.purpose = printed.purpose;
+    record.bankName = printed.bankName;
+    record.account = printed.account;
+    if (printing) {
+        record.printer = printing->printerObject().deviceName();
+        record.copies = printing->settings().copies();
+    }
+    record.computer = QSysInfo::machineHostName();
+    // The page as the preview showed it: the same report, drawn for the screen.
+    QList<QByteArray> pages;
+    if (report::TReportPrinter* shown = requests.previewPrinter()) {
+        for (int n = 1; n <= shown->pageCount(); ++n) {
+            if (const std::unique_ptr<platform::EmfPicture> page = shown->GetPage(n))
+                pages.append(page->bytes());
+        }
+    }
+    m_printUid = m_recorder->begin(record, pages);
+}
+
+void TForm1::recordPrintOutcome(bool accepted, bool cancelled)
+{
+    // A job that never reached the point of going to the printer was never recorded.
+    if (!m_printUid.isEmpty()) {
+        m_recorder->finish(std::exchange(m_printUid, QString()),
+                           accepted    ? chequeregister::PrintStatus::Printed
+                           : cancelled ? chequeregister::PrintStatus::Cancelled
+                                       : chequeregister::PrintStatus::Failed,
+                           accepted || cancelled ? QString()
+                                                 : QStringLiteral("打印机没有接受这份打印作业"));
+    }
+    // Told once the print is over: the print itself never waits on a message.
+    for (const QString& text : m_recorder->takeNotices())
+        platform::showMessage(text);
+    if (chequeregister::RegisterWindow* window = registerWindow(); window && window->isVisible())
+        window->refresh(false);
 }
 
 chequeregister::RegisterPlace TForm1::registerPlace() const

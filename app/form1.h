@@ -66,8 +66,9 @@ public:
     explicit TForm1(const QString& settingsPath, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    /// The print form whose report the print picture button fills.
-    void setPrintForm(printlayout::TForm2* form) { m_printForm = form; }
+    /// The print form whose report the print picture button fills; its print operations are
+    /// recorded in the register.
+    void setPrintForm(printlayout::TForm2* form);
 
     static QString linkText();
     static QString linkAddress();
@@ -154,12 +155,19 @@ private:
     void formatAmountField();
     /// The digit grid's cells, Label21 (亿) to Label31 (分).
     std::array<QLabel*, wording::kDigitGridCells> gridCells() const;
+    /// Records the cheque whose print job is about to go to the printer, pending.
+    void recordPrintJob();
+    /// The recorded job's outcome; what could not be recorded is told now that the print is
+    /// over.
+    void recordPrintOutcome(bool accepted, bool cancelled);
 
     QString m_settingsPath;
-    printlayout::TForm2* m_printForm = nullptr;
+    // The print form usually outlives this window; when it does not, this lets go of it.
+    QPointer<printlayout::TForm2> m_printForm;
     std::unique_ptr<settings::TIniFile> m_ini;
     std::unique_ptr<chequeregister::Recorder> m_recorder;
     QPointer<QWidget> m_registerWindow;
+    QString m_printUid; // the record of the print under way
     bool m_destroyed = false;
     bool m_forwarding = false;
     QSet<QString> m_refusedEntries;

@@ -65,6 +65,14 @@ report::TReportLabel* TForm2::printLabel(const QString& name) const
     return m_labels.value(name, nullptr);
 }
 
+TPrintedCheque TForm2::printedCheque() const
+{
+    return {PrintLabel23->caption(), PrintLabel14->caption(), PrintLabel2->caption(),
+            PrintLabel24->caption(), PrintLabel4->caption(),  PrintLabel3->caption(),
+            PrintLabel5->caption(),  PrintLabel15->caption(), PrintLabel8->caption(),
+            PrintLabel9->caption()};
+}
+
 report::TReportLabel& TForm2::label(const QString& name) const
 {
     report::TReportLabel* found = printLabel(name);

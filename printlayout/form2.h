@@ -14,6 +14,19 @@ class TReportLabel;
 
 namespace printlayout {
 
+/// The wording the print labels hold: what the report prints on the cheque, field by field.
+struct TPrintedCheque
+{
+    QString year, month, day; // 出票日期 in figures, from the stub
+    QString payee;            // 收款人, the body
+    QString shortName;        // the stub's payee
+    QString amountFigures;    // the stub's "￥" and figures
+    QString amountCapitals;   // 人民币（大写）
+    QString purpose;          // 用途, the body
+    QString bankName;         // 付款行名称
+    QString account;          // 出票人账号
+};
+
 /// The print form: never shown, it carries the cheque report, loaded from its stored layout
 /// when the form is created. The form owns the report, its band and the 25 print labels.
 class TForm2 : public QWidget
@@ -68,6 +81,9 @@ public:
     void copyCaptions(const TextOf& caption);
     /// The width a centred label was stored with (report pixels): its box on the cheque form.
     int storedWidth(const report::TReportLabel& label) const;
+
+    /// What the labels print now (the captions the last print click gave them).
+    TPrintedCheque printedCheque() const;
 
     /// Where the layout is compiled in.
     static QString layoutResource();

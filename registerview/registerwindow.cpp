@@ -230,7 +230,7 @@ void RegisterWindow::tell(const QString& text) const
     platform::showMessage(text);
 }
 
-bool RegisterWindow::refresh()
+bool RegisterWindow::refresh(bool tellFailure)
 {
     m_register.reset();
     try {
@@ -239,7 +239,8 @@ bool RegisterWindow::refresh()
         m_model->show(nullptr, currentFilter());
         m_totalsKnown = false;
         TotalsLabel->setText(QStringLiteral("登记簿无法打开。"));
-        tell(QStringLiteral("无法打开支票登记簿。\n%1").arg(e.message()));
+        if (tellFailure)
+            tell(QStringLiteral("无法打开支票登记簿。\n%1").arg(e.message()));
         return false;
     }
     applyFilter();

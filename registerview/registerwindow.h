@@ -32,8 +32,9 @@ public:
     ~RegisterWindow() override;
 
     /// Opens the register again (the settings may have moved it) and shows the filter's rows.
-    /// Tells the user and shows an empty list when it cannot. False then.
-    bool refresh();
+    /// When it cannot, the list is empty, the line under it says so, the user is told unless
+    /// `tell` is false, and it returns false.
+    bool refresh(bool tell = true);
     /// Shows the rows of the filter the controls hold, with their totals.
     void applyFilter();
     Filter currentFilter() const;

@@ -40,6 +40,9 @@ public:
 
     /// The printer of the current preview request or print operation; none between them.
     TReportPrinter* reportPrinter() const { return m_printer.get(); }
+    /// While the print operation prints: the printer of the preview it was asked from, with
+    /// the pages that preview shows; none otherwise.
+    TReportPrinter* previewPrinter() const { return m_printerAside.get(); }
     /// Gives the report a printer (the old one is released).
     void setReportPrinter(std::unique_ptr<TReportPrinter> printer);
 

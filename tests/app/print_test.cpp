@@ -3,6 +3,8 @@
 #include "platform/gbk.h"
 #include "printlayout/form2.h"
 #include "printlayout/printtable.h"
+#include "register/localfile.h"
+#include "register/recorder.h"
 #include "report/label.h"
 #include "report/previewinterface.h"
 #include "report/report.h"
@@ -24,6 +26,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -492,6 +495,116 @@ TEST_F(PrintTest, OnThePrinterEveryCentredFieldKeepsItsCentreChequeAfterCheque)
             EXPECT_NEAR(at->x, centre, 600.0 / 96 / 2 + 0.5);
         }
     }
+}
+
+TEST_F(PrintTest, EachJobThatGoesToThePrinterIsRecordedWithWhatThePagePrintsAndItsOutcome)
+{
+    testsupport::FakePrinter device;
+    enum Way
+    {
+        Prints,
+        SpoolerRefuses,
+        RefusedBeforeTheRun,
+        QueueGone
+    };
+    const struct
+    {
+        const char* what;
+        Way way;
+        std::optional<chequeregister::PrintStatus> recorded; // none: nothing went to the printer
+        int errors;                                          // shown by the default error report
+    } cases[] = {
+        {"printed", Prints, chequeregister::PrintStatus::Printed, 0},
+        {"refused by the spooler", SpoolerRefuses, chequeregister::PrintStatus::Failed, 1},
+        {"refused before the run", RefusedBeforeTheRun, std::nullopt, 0},
+        {"a queue that has gone", QueueGone, std::nullopt, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app::TForm1& f = open();
+        report::TReport* chequeReport = m_print->ChequeReport;
+        report::TReportRequests& requests = report::TReportRequests::of(*chequeReport);
+        requests.setPrinterMaker([&device](report::TCustomReport& r) {
+            return std::make_unique<report::TReportPrinter>(&r, device);
+        });
+        fillIn(QStringLiteral("1234.56"), u(u"货款,\"特别\""));
+        QByteArray shown;
+        m_onPreview = [&](report::TReportPrinter& printer) {
+            printer.setPreviewing(true);
+            testsupport::whenIdle(chequeReport, [&, p = &printer] {
+                const std::unique_ptr<platform::EmfPicture> page = p->GetPage(1);
+                ASSERT_TRUE(page);
+                shown = page->bytes();
+                // The entry window changes while the preview is open: the register keeps
+                // what the page says.
+                f.ComboBox2->setEditText(u(u"另一家公司"));
+                f.Timer1Timer();
+                if (c.way == QueueGone)
+                    device.failNextBegin();
+                if (c.way == SpoolerRefuses)
+                    device.failNextEnd();
+                if (c.way == RefusedBeforeTheRun)
+                    chequeReport->setBeforePrint([](QObject*, bool& print) { print = false; });
+                platform::guarded([&] { requests.Print(); });
+                chequeReport->setBeforePrint({});
+                report::postReportMessage(chequeReport, report::CM_PREVIEWCLOSED, 0, p);
+            });
+        };
+        const std::size_t pagesBefore = device.pages().size();
+        m_messages.clear();
+        ASSERT_TRUE(platform::guarded([&] { f.Image2Click(); }));
+        EXPECT_EQ(device.pages().size(), pagesBefore + (c.way == Prints ? 1 : 0));
+        EXPECT_EQ(m_messages.texts().size(), c.errors)
+            << m_messages.texts().join(u'|').toStdString();
+
+        std::shared_ptr<chequeregister::Register> reg = f.recorder().open();
+        const QList<chequeregister::ChequeRecord> rows = reg->rows({}, 10);
+        ASSERT_EQ(rows.size(), c.recorded ? 1 : 0);
+        if (c.recorded) {
+            const chequeregister::ChequeRecord& r = rows.front();
+            EXPECT_EQ(r.status, *c.recorded);
+            EXPECT_EQ(r.payee, u(u"某某商贸有限公司"));
+            EXPECT_EQ(r.shortName, u(u"某某商贸"));
+            EXPECT_EQ(r.amountFen, 123456);
+            EXPECT_EQ(r.amountCapitals, u(u"壹仟贰佰叁拾肆元伍角陆分"));
+            EXPECT_EQ(r.purpose, u(u"货款,\"特别\""));
+            EXPECT_EQ(r.bankName, u(u"中国某某银行北京分行"));
+            EXPECT_EQ(r.account, QStringLiteral("6222020200112233"));
+            EXPECT_EQ(r.issueDate, QDate(2024, 5, 9));
+            EXPECT_EQ(r.printer, QStringLiteral("Fake"));
+            EXPECT_EQ(r.copies, 1);
+            EXPECT_EQ(r.failure.isEmpty(), c.way == Prints);
+            EXPECT_EQ(reg->pages(r.id), QList<QByteArray>{shown});
+        }
+        reg.reset();
+        m_form.reset();
+        for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files))
+            QFile::remove(m_dir.filePath(name));
+    }
+}
+
+TEST_F(PrintTest, ARegisterThatCannotBeWrittenLetsTheChequePrintAndSaysSoOnce)
+{
+    testsupport::FakePrinter device;
+    app::TForm1& f = open();
+    // A folder where the register file must be: nothing can be recorded, even as root.
+    ASSERT_TRUE(QDir().mkpath(chequeregister::registerPathBeside(path())));
+    report::TReport* chequeReport = m_print->ChequeReport;
+    report::TReportRequests::of(*chequeReport).setPrinterMaker([&device](report::TCustomReport& r) {
+        return std::make_unique<report::TReportPrinter>(&r, device);
+    });
+    m_onPreview = [chequeReport](report::TReportPrinter& printer) {
+        printer.setPreviewing(true);
+        testsupport::whenIdle(chequeReport, [chequeReport, p = &printer] {
+            report::postReportMessage(chequeReport, report::CM_PRINTREQUEST, 0);
+            report::postReportMessage(chequeReport, report::CM_PREVIEWCLOSED, 0, p);
+        });
+    };
+    fillIn(QStringLiteral("100.00"), u(u"货款"));
+    ASSERT_TRUE(platform::guarded([&] { f.Image2Click(); }));
+    EXPECT_EQ(device.pages().size(), 1u);
+    ASSERT_EQ(m_messages.texts().size(), 1) << m_messages.texts().join(u'|').toStdString();
+    EXPECT_TRUE(m_messages.texts().front().contains(u(u"这张支票未能记入登记簿，打印照常进行")));
 }
 
 } // namespace

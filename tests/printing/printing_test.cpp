@@ -70,13 +70,7 @@ struct Placed
 
 /// A text found in a PDF: its left edge and the top of its character cell, in millimetres
 /// from the page's top-left corner.
-struct Found
-{
-    int page;
-    QString text;
-    double x;
-    double y;
-};
+using Found = testsupport::PdfWord;
 
 struct PdfPage
 {
@@ -150,28 +144,6 @@ std::vector<PdfPage> pdfPages(const QString& pdf)
             {m.captured(1).toDouble() * mmPerPoint, m.captured(2).toDouble() * mmPerPoint});
     }
     return pages;
-}
-
-/// Every word of a PDF with readable text, from pdftotext -bbox.
-std::vector<Found> wordsOf(const QString& pdf)
-{
-    QString html;
-    testsupport::runProgram(QStringLiteral("pdftotext"),
-                            {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}, &html);
-    std::vector<Found> words;
-    int page = 0;
-    static const QRegularExpression tag(QStringLiteral(
-        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
-    for (auto it = tag.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
-            ++page;
-            continue;
-        }
-        words.push_back({page, m.captured(3), m.captured(1).toDouble() * mmPerPoint,
-                         m.captured(2).toDouble() * mmPerPoint});
-    }
-    return words;
 }
 
 /// Every glyph origin (baseline) of a PDF, text or not, read from the text matrices.
@@ -314,7 +286,7 @@ TEST_F(Printing, TextsLandWhereAskedOnTheGenericPdfQueue)
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_NEAR(pages[0].width, 210, 0.2);
     EXPECT_NEAR(pages[0].height, 297, 0.2);
-    report("Generic PDF", errors(wordsOf(pdf), grid, true));
+    report("Generic PDF", errors(testsupport::pdfWords(pdf), grid, true));
 }
 
 TEST_F(Printing, TextsLandWhereAskedOnTheCupsPdfQueue)
@@ -343,7 +315,7 @@ TEST_F(Printing, APageRangePrintsOnlyItsPages)
     job.texts = {};
     const QString pdf = print(job);
     std::vector<std::pair<int, QString>> seen;
-    for (const Found& w : wordsOf(pdf))
+    for (const Found& w : testsupport::pdfWords(pdf))
         seen.emplace_back(w.page, w.text);
     EXPECT_EQ(seen, (std::vector<std::pair<int, QString>>{{1, QStringLiteral("P2")},
                                                           {2, QStringLiteral("P3")}}));
@@ -356,7 +328,7 @@ TEST_F(Printing, TwoCopiesGiveThePageTwice)
     job.texts = {{QStringLiteral("COPY"), 500, 500}};
     const QString pdf = print(job);
     std::vector<int> pages;
-    for (const Found& w : wordsOf(pdf)) {
+    for (const Found& w : testsupport::pdfWords(pdf)) {
         EXPECT_EQ(w.text, QStringLiteral("COPY"));
         EXPECT_NEAR(w.x, 50, 0.1);
         pages.push_back(w.page);
@@ -403,7 +375,7 @@ TEST_F(Printing, StoredPreviewPagesPrintAtTheirPlaces)
     ASSERT_TRUE(CupsScheduler::waitForFile(g_scheduler->outputPdf()));
     // Drawn at 96 pixels per inch and stretched: a report pixel is 0.26 mm.
     std::pair<double, double> e{0, 0};
-    for (const Found& w : wordsOf(g_scheduler->outputPdf()))
+    for (const Found& w : testsupport::pdfWords(g_scheduler->outputPdf()))
         for (const Placed& p : grid)
             if (w.text == p.text) {
                 e.first = std::max(e.first, std::abs(w.x - static_cast<double>(p.x) / 10));
@@ -561,7 +533,7 @@ TEST_F(ChequePrinting, EveryTextLandsInPlaceOnTheGenericPdfQueue)
     const Printed printed = printCheque(CupsScheduler::genericQueue());
     EXPECT_EQ(m_deadLeft, 64) << "not the Generic PDF queue's 18 pt";
     EXPECT_EQ(m_deadTop, 127);
-    report("cheque, Generic PDF", errors(wordsOf(printed.pdf), printed.asked, true));
+    report("cheque, Generic PDF", errors(testsupport::pdfWords(printed.pdf), printed.asked, true));
 }
 
 TEST_F(ChequePrinting, EveryTextLandsInPlaceOnTheCupsPdfQueue)

@@ -343,3 +343,29 @@ TEST(PrintOperation, SaysWhetherThePrinterTookItsJob)
         EXPECT_EQ(f.device.pages().size(), printed) << c.name;
     }
 }
+
+TEST(PrintOperation, AsItsJobIsSubmittedTheListenerSeesThePrinterAndThePreviewsPages)
+{
+    Fixture f;
+    f.requests.Preview();
+    TReportPrinter* shown = f.requests.reportPrinter();
+    ASSERT_TRUE(shown);
+    const QByteArray page = shown->GetPage(1)->bytes();
+    bool submitted = false;
+    QObject::connect(&f.requests, &TReportRequests::printJobSubmitting, [&] {
+        submitted = true;
+        // Nothing has reached the printer's spooler yet.
+        EXPECT_FALSE(f.device.calls().contains(QStringLiteral("end")));
+        ASSERT_EQ(f.requests.previewPrinter(), shown);
+        ASSERT_TRUE(f.requests.reportPrinter());
+        EXPECT_NE(f.requests.reportPrinter(), shown);
+        EXPECT_EQ(f.requests.reportPrinter()->printerObject().deviceName(), QStringLiteral("Fake"));
+        const auto kept = f.requests.previewPrinter()->GetPage(1);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->bytes(), page);
+    });
+    f.requests.Print();
+    EXPECT_TRUE(submitted);
+    EXPECT_EQ(f.requests.previewPrinter(), nullptr);
+    EXPECT_EQ(f.requests.reportPrinter(), shown);
+}

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace testsupport {
@@ -22,6 +23,36 @@ int runProgram(const QString& program, const QStringList& arguments, QString* ou
     if (process.exitStatus() != QProcess::NormalExit)
         return -1;
     return process.exitCode();
+}
+
+std::vector<PdfWord> pdfWords(const QString& pdf)
+{
+    constexpr double mmPerPoint = 25.4 / 72;
+    QString html;
+    runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")},
+               &html);
+    std::vector<PdfWord> words;
+    int page = 0;
+    static const QRegularExpression tag(QStringLiteral(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+            ++page;
+            continue;
+        }
+        // The words come as HTML.
+        QString text = m.captured(4);
+        text.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+            .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        words.push_back({page, text, m.captured(1).toDouble() * mmPerPoint,
+                         m.captured(2).toDouble() * mmPerPoint,
+                         m.captured(3).toDouble() * mmPerPoint});
+    }
+    return words;
 }
 
 QString CupsScheduler::fixtureScript()

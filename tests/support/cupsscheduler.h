@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <vector>
 
 namespace testsupport {
 
@@ -54,6 +55,20 @@ private:
     QString m_error;
     bool m_running = false;
 };
+
+/// A word of a PDF whose text is readable: its page (from 1), its left edge and the top of its
+/// character cell, and its right edge, in millimetres from the page's top-left corner.
+struct PdfWord
+{
+    int page;
+    QString text;
+    double x;
+    double y;
+    double right = 0;
+};
+
+/// Every word of a PDF, from pdftotext -bbox.
+std::vector<PdfWord> pdfWords(const QString& pdf);
 
 /// Runs a program; its exit code, -1 if it could not run. Standard output goes to `output`.
 int runProgram(const QString& program, const QStringList& arguments, QString* output = nullptr,

@@ -128,6 +128,12 @@ void FakePrinter::endDoc()
 {
     if (!printing())
         return;
+    if (m_failEnd) {
+        m_failEnd = false;
+        abort();
+        throw platform::EPrinterError(
+            QStringLiteral("Printer \"%1\" did not take the document").arg(m_device.name));
+    }
     m_calls << QStringLiteral("end");
     closePage();
     m_page.reset();
@@ -166,7 +172,9 @@ void FakePrinter::drawPicture(const platform::EmfPicture& picture, int left, int
 
 std::vector<EmfText> emfTexts(const platform::EmfPicture& picture)
 {
+    constexpr quint32 EMR_SETTEXTALIGN = 22;
     constexpr quint32 EMR_EXTTEXTOUTW = 84;
+    quint32 align = 0;
     const QByteArray& bytes = picture.bytes();
     auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
     std::vector<EmfText> texts;
@@ -176,6 +184,8 @@ std::vector<EmfText> emfTexts(const platform::EmfPicture& picture)
         const quint32 size = u32(at + 4);
         if (size < 8)
             break;
+        if (type == EMR_SETTEXTALIGN && size >= 12)
+            align = u32(at + 8);
         if (type == EMR_EXTTEXTOUTW) {
             const auto x = static_cast<qint32>(u32(at + 36));
             const auto y = static_cast<qint32>(u32(at + 40));
@@ -185,7 +195,7 @@ std::vector<EmfText> emfTexts(const platform::EmfPicture& picture)
             for (quint32 i = 0; i < chars; ++i)
                 text[i] =
                     QChar(qFromLittleEndian<quint16>(bytes.constData() + at + offset + 2 * i));
-            texts.push_back({x, y, text});
+            texts.push_back({x, y, text, align});
         }
         at += size;
     }

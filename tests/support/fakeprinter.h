@@ -71,6 +71,8 @@ public:
     const QStringList& titles() const { return m_titles; }
     /// The next beginDoc fails as a queue that has gone would.
     void failNextBegin() { m_failBegin = true; }
+    /// The next endDoc fails as a spooler refusing the document would; the document is lost.
+    void failNextEnd() { m_failEnd = true; }
 
 private:
     void closePage();
@@ -81,6 +83,7 @@ private:
     int m_writes = 0;
     bool m_installed = true;
     bool m_failBegin = false;
+    bool m_failEnd = false;
     std::unique_ptr<platform::EmfRecorder> m_page;
     std::vector<platform::EmfPicture> m_document;
     std::vector<platform::EmfPicture> m_pages;
@@ -94,6 +97,7 @@ struct EmfText
     int x;
     int y;
     QString text;
+    quint32 align = 0; // the text alignment in force (TA_ flags): what (x, y) stands for
 };
 /// Every EXTTEXTOUTW record of a metafile, in order.
 std::vector<EmfText> emfTexts(const platform::EmfPicture& picture);
