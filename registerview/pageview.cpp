@@ -44,7 +44,8 @@ PageView::PageView(const QString& title, const QList<QByteArray>& pages, QWidget
         b->setAutoDefault(false);
         return b;
     };
-    QPushButton* fit = button(QStringLiteral("FitButton"), QStringLiteral("适合窗口"));
+    QPushButton* width = button(QStringLiteral("WidthButton"), QStringLiteral("适合宽度"));
+    QPushButton* whole = button(QStringLiteral("WholeButton"), QStringLiteral("整页"));
     QPushButton* larger = button(QStringLiteral("LargerButton"), QStringLiteral("放大"));
     QPushButton* smaller = button(QStringLiteral("SmallerButton"), QStringLiteral("缩小"));
     QPushButton* previous = button(QStringLiteral("PreviousButton"), QStringLiteral("上一页"));
@@ -53,7 +54,8 @@ PageView::PageView(const QString& title, const QList<QByteArray>& pages, QWidget
     m_position = new QLabel(this);
     previous->setVisible(m_pages.size() > 1);
     next->setVisible(m_pages.size() > 1);
-    connect(fit, &QPushButton::clicked, this, [this] { setZoom(100); });
+    connect(width, &QPushButton::clicked, this, [this] { setWholePage(false); });
+    connect(whole, &QPushButton::clicked, this, [this] { setWholePage(true); });
     connect(larger, &QPushButton::clicked, this, [this] { setZoom(m_zoom * 5 / 4); });
     connect(smaller, &QPushButton::clicked, this, [this] { setZoom(m_zoom * 4 / 5); });
     connect(previous, &QPushButton::clicked, this, [this] {
@@ -67,7 +69,7 @@ PageView::PageView(const QString& title, const QList<QByteArray>& pages, QWidget
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {fit, larger, smaller, previous, next})
+    for (QPushButton* b : {width, whole, larger, smaller, previous, next})
         buttons->addWidget(b);
     buttons->addWidget(m_position);
     buttons->addStretch();
@@ -81,6 +83,13 @@ PageView::PageView(const QString& title, const QList<QByteArray>& pages, QWidget
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
     resize(size);
+    render();
+}
+
+void PageView::setWholePage(bool whole)
+{
+    m_wholePage = whole;
+    m_zoom = 100;
     render();
 }
 
@@ -126,9 +135,11 @@ void PageView::render()
     if (picture && picture->size().width() > 0 && picture->size().height() > 0)
         aspect = double(picture->size().height()) / picture->size().width();
 
-    // 100 % fits the whole page into the visible area.
-    const QSize room = m_scroll->size() - QSize(12, 12);
-    const double fitWidth = std::min<double>(room.width(), room.height() / aspect);
+    // 100 % fits the page's width, or the whole page, into the visible area (less room for a
+    // scroll bar).
+    const QSize room = m_scroll->size() - QSize(12 + (m_wholePage ? 0 : 16), 12);
+    const double fitWidth =
+        m_wholePage ? std::min<double>(room.width(), room.height() / aspect) : double(room.width());
     const int width = std::max(40, int(fitWidth * m_zoom / 100));
     const int height = int(width * aspect);
     QImage image(width, height, QImage::Format_RGB32);

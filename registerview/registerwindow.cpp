@@ -109,6 +109,7 @@ RegisterWindow::RegisterWindow(Opener opener, QWidget* parent)
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         edit->setCalendarPopup(true);
         edit->setEnabled(false);
+        edit->setMinimumWidth(118);
         return edit;
     };
     FromDate = dateEdit(QStringLiteral("FromDate"), QDate(today.year(), today.month(), 1));
