@@ -114,8 +114,8 @@ Pairs parseAddress(const QString& text)
     QStringList hosts;
     QStringList ports;
     bool anyPort = false;
-    for (const QString& spec : rest.split(u',', Qt::SkipEmptyParts)) {
-        QString host = spec;
+    for (const QString& hostAndPort : rest.split(u',', Qt::SkipEmptyParts)) {
+        QString host = hostAndPort;
         QString port;
         if (host.startsWith(u'[')) {
             const qsizetype close = host.indexOf(u']');

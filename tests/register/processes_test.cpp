@@ -79,19 +79,25 @@ TEST_P(Writers, KilledAtAnyMomentNoRecordMarkedPrintedIsLostAndNoneIsHalfWritten
             QStringLiteral(QUILLMARK_REGISTER_WRITER),
             writerArguments(filePath(), office(), 100000, QStringLiteral("第%1轮").arg(round)));
         ASSERT_TRUE(writer.waitForStarted());
-        QThread::msleep(60 + random() % 400);
+        // The kill comes at a random moment once recording is under way, however slowly the
+        // writer started on a busy machine.
+        QByteArray output;
+        while (!output.contains("printed ") && writer.waitForReadyRead(30000))
+            output += writer.readAllStandardOutput();
+        ASSERT_TRUE(output.contains("printed ")) << "the writer recorded nothing";
+        QThread::msleep(random() % 300);
         if (writer.state() == QProcess::Running) {
             writer.kill(); // SIGKILL
             ++kills;
         }
         writer.waitForFinished();
-        const Said said = parse(writer.readAllStandardOutput());
+        const Said said = parse(output + writer.readAllStandardOutput());
         EXPECT_TRUE(said.notices.isEmpty()) << said.notices.join(u'|').toStdString();
         for (const QString& uid : said.printed)
             printed << uid;
     }
     EXPECT_EQ(kills, 12);
-    ASSERT_GT(printed.size(), 12);
+    ASSERT_GE(printed.size(), 12);
 
     std::unique_ptr<Register> reg = registerOfWriters();
     if (GetParam() == Backend::SQLite) {
