@@ -3,11 +3,17 @@
 #include "register/amount.h"
 
 #include <QIODevice>
+#include <algorithm>
 
 namespace chequeregister {
 
 QString csvText(const QString& text)
 {
+    // A spreadsheet reads digits alone as a number: a cheque number loses its leading zeros and
+    // an account its digits past the fifteenth. As a formula giving that text, they stay whole.
+    if (!text.isEmpty() &&
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return QStringLiteral("=\"%1\"").arg(text);
     QString value = text;
     if (!value.isEmpty()) {
         const QChar first = value.front();

@@ -12,7 +12,8 @@ namespace chequeregister {
 /// One field of a CSV row: quoted when it holds a comma, a quote, a line break or blanks at
 /// its ends, quotes doubled. A text a spreadsheet would take for a formula (starting with =,
 /// +, -, @ or a control character) gets a leading apostrophe, so opening an export never runs
-/// what someone typed as a payee.
+/// what someone typed as a payee. Digits alone (a cheque number, an account) become a formula
+/// giving them as text, so the spreadsheet keeps every digit.
 QString csvText(const QString& text);
 
 /// The records of a filter as CSV that a spreadsheet in a Chinese locale opens as it should:

@@ -40,6 +40,10 @@ TEST(CsvField, QuotesWhatASpreadsheetWouldSplitAndDefusesFormulas)
         {u"=A1,B1", u"\"'=A1,B1\""},
         {u"\t制表", u"'\t制表"},
         {u"a=b", u"a=b"},
+        {u"00012345", u"=\"00012345\""},
+        {u"0200001234567890123", u"=\"0200001234567890123\""},
+        {u"12 345", u"12 345"},
+        {u"-12345", u"'-12345"},
         {u"𠀀😀", u"𠀀😀"},
     };
     for (const auto& c : cases)
@@ -98,6 +102,7 @@ TEST_P(Export, ASpreadsheetReadsEveryRowAsTheRegisterHoldsIt)
         EXPECT_EQ(fields[4], r.shortName);
         EXPECT_EQ(fields[7], asShown(r.purpose));
         EXPECT_EQ(fields[2], r.number);
+        EXPECT_EQ(fields[9], r.account);
         EXPECT_EQ(fields[12], chequeregister::statusText(r));
         EXPECT_EQ(fields[14], r.spoiledReason);
         // Numbers and dates as a spreadsheet takes them.

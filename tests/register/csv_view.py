@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """What a spreadsheet reads from an exported register: the CSV module's rows, with the amount
-read as a decimal number and the dates as dates. Prints JSON; exits 1 on anything a
-spreadsheet would not read as intended."""
+read as a decimal number and the dates as dates, and every field shown as a spreadsheet shows
+it (a formula giving a text shows the text; what looks like a number becomes one, with at most
+15 significant digits). Prints JSON; exits 1 on anything a spreadsheet would not read as
+intended."""
 import csv
 import datetime
 import decimal
@@ -10,6 +12,18 @@ import re
 import sys
 
 AMOUNT = re.compile(r"^[0-9]+\.[0-9]{2}$")
+TEXT_FORMULA = re.compile(r'="((?:[^"]|"")*)"')
+NUMBER = re.compile(r"[+-]?[0-9]+(\.[0-9]*)?([eE][+-]?[0-9]+)?")
+
+
+def shown(field):
+    formula = TEXT_FORMULA.fullmatch(field)
+    if formula:
+        return formula.group(1).replace('""', '"')
+    if NUMBER.fullmatch(field):
+        return "%.15g" % float(field)
+    return field
+
 
 with open(sys.argv[1], "rb") as raw:
     bom = raw.read(3) == b"\xef\xbb\xbf"
@@ -25,7 +39,7 @@ for fields in body:
     printed = datetime.datetime.fromisoformat(fields[col["打印时间"]])
     issue = datetime.date.fromisoformat(fields[col["出票日期"]])
     out.append({
-        "fields": fields,
+        "fields": [shown(f) for f in fields],
         "fen": int(decimal.Decimal(amount) * 100),
         "printed": printed.isoformat(),
         "issue": issue.isoformat(),
