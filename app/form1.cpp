@@ -22,6 +22,7 @@
 #include "report/reportrequests.h"
 #include "settings/calibrationpanel.h"
 #include "settings/inifile.h"
+#include "settings/measuredialog.h"
 #include "settings/picklists.h"
 #include "skins/skindata.h"
 #include "skins/skinstore.h"
@@ -344,6 +345,7 @@ void TForm1::connectHandlers()
     connect(Panel1->Image5, &platform::TImage::clicked, this, on(&TForm1::Image5Click));
     connect(Panel1->Button4, &QPushButton::clicked, this, on(&TForm1::Button4Click));
     connect(Panel1->Button6, &QPushButton::clicked, this, on(&TForm1::Button6Click));
+    connect(Panel1->MeasureButton, &QPushButton::clicked, this, on(&TForm1::MeasureButtonClick));
     connect(qApp, &QApplication::focusChanged, this, &TForm1::onFocusChanged);
 
     Edit3->installEventFilter(this);
@@ -486,6 +488,14 @@ void TForm1::Button7Click()
 {
     m_ini = std::make_unique<settings::TIniFile>(m_settingsPath);
     Panel1->reloadFrom(*m_ini);
+    Panel1->setShiftPrinter(printerInUse());
+    Panel1->reloadShiftFrom(*m_ini);
+}
+
+QString TForm1::printerInUse() const
+{
+    return platform::printerNameAt(
+        m_printForm ? m_printForm->ChequeReport->printerSettings().printerIndex : -1);
 }
 
 void TForm1::Button8Click()
@@ -583,14 +593,29 @@ void TForm1::Image2Click()
 void TForm1::Image3Click()
 {
     // Nothing is saved while one box holds what no print can use.
-    if (QLineEdit* invalid = Panel1->firstInvalidOffset()) {
-        platform::showMessage(Panel1->invalidOffsetMessage(invalid));
+    QLineEdit* invalid = Panel1->firstInvalidOffset();
+    QString message = invalid ? Panel1->invalidOffsetMessage(invalid) : QString();
+    if (!invalid && (invalid = Panel1->firstInvalidShift()))
+        message = Panel1->invalidShiftMessage(invalid);
+    if (invalid) {
+        platform::showMessage(message);
         invalid->setFocus(Qt::OtherFocusReason);
         invalid->selectAll();
         return;
     }
     Panel1->saveTo(*m_ini);
+    Panel1->saveShiftTo(*m_ini);
     platform::showMessage(QStringLiteral("设置保存成功"));
+}
+
+void TForm1::MeasureButtonClick()
+{
+    const QString printer = Panel1->shiftPrinter();
+    if (printer.isEmpty())
+        return;
+    settings::TMeasureDialog dialog(platform::printerNames(), printer, *m_ini, this);
+    if (dialog.exec() == QDialog::Accepted && dialog.printerName() == printer)
+        Panel1->reloadShiftFrom(*m_ini);
 }
 
 void TForm1::Image4Click()

@@ -94,6 +94,11 @@ public:
     void Button4Click();
     void Button6Click();
     void Label80Click();
+    void MeasureButtonClick();
+
+    /// The printer the cheque prints on: the one chosen in the preview's print dialog, else
+    /// the system's default. Empty when none is installed.
+    QString printerInUse() const;
 
     QFrame* Shape1 = nullptr;
     platform::TImage* Image1 = nullptr;

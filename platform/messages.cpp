@@ -21,6 +21,12 @@ MessageSink& sink()
     return s;
 }
 
+QuestionSink& questionSink()
+{
+    static QuestionSink s;
+    return s;
+}
+
 void showBox(MessageKind kind, const QString& text)
 {
     if (sink()) {
@@ -59,6 +65,22 @@ void showMessage(const QString& text)
 void showErrorReport(const QString& message)
 {
     showBox(MessageKind::Error, withFullStop(message));
+}
+
+bool askQuestion(const QString& text)
+{
+    if (questionSink())
+        return questionSink()(text);
+    QMessageBox box(QMessageBox::Question, applicationTitle(), text,
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QuestionSink setQuestionSink(QuestionSink s)
+{
+    std::swap(questionSink(), s);
+    return s;
 }
 
 MessageSink setMessageSink(MessageSink s)

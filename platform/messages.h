@@ -10,7 +10,8 @@ namespace platform {
 enum class MessageKind
 {
     Information,
-    Error
+    Error,
+    Question
 };
 
 /// The application title: caption of every message box.
@@ -26,9 +27,15 @@ void showMessage(const QString& text);
 /// The default error report: error icon, the full-stop rule, modal.
 void showErrorReport(const QString& message);
 
+/// A modal question with the buttons Yes and No, No being the default; true for Yes.
+bool askQuestion(const QString& text);
+
 /// Where message boxes go; tests capture them instead of opening modal boxes.
 using MessageSink = std::function<void(MessageKind, const QString& text)>;
 MessageSink setMessageSink(MessageSink sink);
+/// Where questions go, and who answers them.
+using QuestionSink = std::function<bool(const QString& text)>;
+QuestionSink setQuestionSink(QuestionSink sink);
 
 /// Runs an action the way an event handler runs: an error leaving it is shown by the default
 /// error report and swallowed, so it never crosses the event loop. Returns false on an error.

@@ -20,6 +20,22 @@ bool printersInstalled()
     return !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
+QStringList printerNames()
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString printerNameAt(int index)
+{
+    const QStringList names = printerNames();
+    if (index != -1)
+        return index >= 0 && index < names.size() ? names.at(index) : QString();
+    const QString preferred = QPrinterInfo::defaultPrinterName();
+    if (!preferred.isEmpty() && names.contains(preferred))
+        return preferred;
+    return names.isEmpty() ? QString() : names.first();
+}
+
 PrinterObject::~PrinterObject() = default;
 
 Printer::Printer()

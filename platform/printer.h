@@ -39,6 +39,11 @@ public:
 
 /// Whether the system lists at least one printer.
 bool printersInstalled();
+/// The installed printers' names, in the system's order.
+QStringList printerNames();
+/// The printer an index selects: -1 the system's default (its first printer when it has no
+/// default). Empty when none is installed or the index is out of range.
+QString printerNameAt(int index);
 
 class EmfPicture;
 

@@ -5,6 +5,7 @@
 #include "platform/fonts.h"
 #include "platform/jpeg.h"
 #include "settings/inifile.h"
+#include "settings/printershift.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -63,6 +64,19 @@ public:
         if (input.isEmpty() || input == u"-")
             return Intermediate;
         return !input.startsWith(u'+') && offsetValue(input) ? Acceptable : Invalid;
+    }
+};
+
+// Likewise for a printer shift: millimetres with one decimal within the limit.
+class ShiftValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        if (input.isEmpty() || input == u"-" || input == u"." || input == u"-.")
+            return Intermediate;
+        return !input.startsWith(u'+') && shiftTenths(input) ? Acceptable : Invalid;
     }
 };
 
@@ -245,8 +259,101 @@ TCalibrationPanel::TCalibrationPanel(QWidget* parent) : QFrame(parent)
     Image5->setPicture(buttonPicture(u"button_close.jpg"));
     for (QWidget* w : {static_cast<QWidget*>(Image3), static_cast<QWidget*>(Image5)})
         w->setCursor(Qt::ArrowCursor);
+    buildShift();
 
     hide();
+}
+
+void TCalibrationPanel::buildShift()
+{
+    constexpr int left = 23;
+    constexpr int nameTop = 345;
+    constexpr int rowTop = 370;
+    ShiftPrinterLabel = new QLabel(this);
+    ShiftPrinterLabel->setObjectName(QStringLiteral("ShiftPrinterLabel"));
+    ShiftPrinterLabel->setTextFormat(Qt::PlainText);
+    ShiftPrinterLabel->setGeometry(left, nameTop, 262, 18);
+    ShiftPrinterLabel->setCursor(Qt::ArrowCursor);
+
+    const auto shiftEdit = [this](int editLeft, const QString& name) {
+        QLineEdit* e = flatEdit(this, editLeft, rowTop, 44, name);
+        delete e->validator();
+        e->setValidator(new ShiftValidator(e));
+        e->setText(shiftText(0));
+        return e;
+    };
+    textLabel(this, QStringLiteral("向右"), left, rowTop + 3)->setCursor(Qt::ArrowCursor);
+    ShiftRightEdit = shiftEdit(left + 34, QStringLiteral("ShiftRightEdit"));
+    textLabel(this, QStringLiteral("mm"), left + 82, rowTop + 3)->setCursor(Qt::ArrowCursor);
+    textLabel(this, QStringLiteral("向下"), left + 124, rowTop + 3)->setCursor(Qt::ArrowCursor);
+    ShiftDownEdit = shiftEdit(left + 158, QStringLiteral("ShiftDownEdit"));
+    textLabel(this, QStringLiteral("mm"), left + 206, rowTop + 3)->setCursor(Qt::ArrowCursor);
+
+    SheetButton = new QPushButton(QStringLiteral("打印测量页"), this);
+    SheetButton->setObjectName(QStringLiteral("SheetButton"));
+    SheetButton->setGeometry(595, 344, 142, 24);
+    MeasureButton = new QPushButton(QStringLiteral("输入测量值"), this);
+    MeasureButton->setObjectName(QStringLiteral("MeasureButton"));
+    MeasureButton->setGeometry(595, 371, 142, 24);
+    for (QWidget* w : {static_cast<QWidget*>(SheetButton), static_cast<QWidget*>(MeasureButton)})
+        w->setCursor(Qt::ArrowCursor);
+    setShiftPrinter(QString());
+}
+
+void TCalibrationPanel::setShiftPrinter(const QString& printerName)
+{
+    m_shiftPrinter = printerName;
+    const bool present = !printerName.isEmpty();
+    const QString text = present ? QStringLiteral("打印机偏移（%1）：").arg(printerName)
+                                 : QStringLiteral("打印机偏移：未安装打印机");
+    ShiftPrinterLabel->setText(ShiftPrinterLabel->fontMetrics().elidedText(
+        text, Qt::ElideMiddle, ShiftPrinterLabel->width()));
+    ShiftPrinterLabel->setToolTip(present ? printerName : QString());
+    for (QWidget* w : {static_cast<QWidget*>(ShiftRightEdit), static_cast<QWidget*>(ShiftDownEdit),
+                       static_cast<QWidget*>(SheetButton), static_cast<QWidget*>(MeasureButton)})
+        w->setEnabled(present);
+}
+
+void TCalibrationPanel::reloadShiftFrom(const TIniFile& ini)
+{
+    const QString section = printerShiftSection(m_shiftPrinter);
+    const QString zero = shiftText(0);
+    ShiftRightEdit->setText(
+        m_shiftPrinter.isEmpty() ? zero : ini.ReadString(section, shiftRightKey(), zero));
+    ShiftDownEdit->setText(
+        m_shiftPrinter.isEmpty() ? zero : ini.ReadString(section, shiftDownKey(), zero));
+}
+
+void TCalibrationPanel::saveShiftTo(TIniFile& ini) const
+{
+    if (m_shiftPrinter.isEmpty())
+        return;
+    const TPrinterShift shift{shiftTenths(ShiftRightEdit->text()).value_or(0),
+                              shiftTenths(ShiftDownEdit->text()).value_or(0)};
+    const QString section = printerShiftSection(m_shiftPrinter);
+    const bool stored = !ini.ReadString(section, shiftRightKey(), QString()).isEmpty() ||
+                        !ini.ReadString(section, shiftDownKey(), QString()).isEmpty();
+    if (stored || shift != TPrinterShift{})
+        writePrinterShift(ini, m_shiftPrinter, shift);
+}
+
+QLineEdit* TCalibrationPanel::firstInvalidShift() const
+{
+    if (m_shiftPrinter.isEmpty())
+        return nullptr;
+    for (QLineEdit* edit : {ShiftRightEdit, ShiftDownEdit}) {
+        if (!shiftTenths(edit->text()))
+            return edit;
+    }
+    return nullptr;
+}
+
+QString TCalibrationPanel::invalidShiftMessage(const QLineEdit* shiftEdit) const
+{
+    return QStringLiteral("打印机偏移%1应为 -%2 到 %2 之间的毫米数，最多一位小数"
+                          "（现为“%3”），设置未保存")
+        .arg(shiftEdit == ShiftRightEdit ? QStringLiteral("向右") : QStringLiteral("向下"),
+             shiftText(kShiftLimitTenths), shiftEdit->text());
 }
 
 void TCalibrationPanel::buildRows(QGroupBox* group, TOffsetRow::Group which)

@@ -79,6 +79,20 @@ public:
     /// What the user is told when a save is refused because of that edit's text.
     QString invalidOffsetMessage(const QLineEdit* offsetEdit) const;
 
+    /// The printer whose shift the panel shows and edits: the one the cheque prints on. Empty
+    /// when no printer is installed; the shift can then be neither edited nor measured.
+    void setShiftPrinter(const QString& printerName);
+    const QString& shiftPrinter() const { return m_shiftPrinter; }
+    /// The shift printer's stored shift into the shift edits, as the file holds it: "0.0"
+    /// for a printer without one.
+    void reloadShiftFrom(const TIniFile& ini);
+    /// The shift edits into the shift printer's section, both keys together. A printer never
+    /// moved is left without a section.
+    void saveShiftTo(TIniFile& ini) const;
+    /// The first shift edit whose text is not a shift; none when both can be saved.
+    QLineEdit* firstInvalidShift() const;
+    QString invalidShiftMessage(const QLineEdit* shiftEdit) const;
+
     QLabel* Label7 = nullptr;
     QLineEdit* Edit7 = nullptr;
     QLabel* Label6 = nullptr;
@@ -89,6 +103,13 @@ public:
     QGroupBox* GroupBox3 = nullptr;
     platform::TImage* Image3 = nullptr;
     platform::TImage* Image5 = nullptr;
+
+    // The printer shift, below the stub group and right of the picture buttons.
+    QLabel* ShiftPrinterLabel = nullptr;
+    QLineEdit* ShiftRightEdit = nullptr;
+    QLineEdit* ShiftDownEdit = nullptr;
+    QPushButton* SheetButton = nullptr;   // prints a measuring sheet
+    QPushButton* MeasureButton = nullptr; // opens the measurement
 
     QLineEdit *Edit34 = nullptr, *Edit35 = nullptr, *Edit36 = nullptr, *Edit37 = nullptr,
               *Edit38 = nullptr, *Edit39 = nullptr, *Edit40 = nullptr, *Edit41 = nullptr,
@@ -116,8 +137,10 @@ protected:
 
 private:
     void buildRows(QGroupBox* group, TOffsetRow::Group which);
+    void buildShift();
     QLabel* textLabel(QWidget* parent, const QString& text, int left, int top);
 
+    QString m_shiftPrinter;
     bool m_dragging = false;
     QPoint m_grabOffset;
     // The rows repeat their words: each text is measured once.

@@ -9,7 +9,9 @@
 #include "registerview/registerwindow.h"
 #include "report/reporterror.h"
 #include "settings/calibrationpanel.h"
+#include "settings/inifile.h"
 #include "settings/picklists.h"
+#include "settings/printershift.h"
 #include "tests/support/testsupport.h"
 
 #include <QClipboard>
@@ -522,6 +524,69 @@ TEST_F(Form1Test, SaveRefusesAnOffsetThatCannotPrintNamesItsFieldAndSavesNothing
         EXPECT_EQ(testsupport::readFile(path()), before);
         EXPECT_TRUE(edit->hasFocus());
     }
+}
+
+TEST_F(Form1Test, ThePrinterShiftIsSavedInItsOwnSectionAndRefusedWhenItIsNoShift)
+{
+    app::TForm1& f = open();
+    settings::TCalibrationPanel& p = *f.Panel1;
+    f.Button7Click();
+    // The tests' machine has no printer: nothing to shift, nothing to measure.
+    EXPECT_TRUE(p.shiftPrinter().isEmpty());
+    EXPECT_FALSE(p.ShiftRightEdit->isEnabled());
+    EXPECT_FALSE(p.SheetButton->isEnabled());
+
+    // The shift row sits in the panel's free space, over none of the panel's own controls.
+    const QWidget* const placed[] = {p.Label7,  p.Edit7,  p.Label6, p.Edit6,     p.Button4,
+                                     p.Button6, p.Image3, p.Image5, p.GroupBox2, p.GroupBox3};
+    for (const QWidget* added : p.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (std::find(std::begin(placed), std::end(placed), added) != std::end(placed))
+            continue;
+        EXPECT_TRUE(p.rect().contains(added->geometry())) << added->objectName().toStdString();
+        for (const QWidget* own : placed)
+            EXPECT_FALSE(own->geometry().intersects(added->geometry()))
+                << added->objectName().toStdString() << " over " << own->objectName().toStdString();
+    }
+
+    // Away from the amount field first: leaving it reloads the panel for the printer in use.
+    p.show();
+    p.Edit7->setFocus();
+    const QString printer = QStringLiteral("Office[2]");
+    p.setShiftPrinter(printer);
+    p.reloadShiftFrom(settings::TIniFile(path()));
+    EXPECT_EQ(p.ShiftRightEdit->text(), QStringLiteral("0.0"));
+    f.Image3Click();
+    EXPECT_FALSE(settingsText().contains(u(u"打印机"))) << "a printer never moved has no section";
+
+    p.ShiftRightEdit->setText(QStringLiteral("1.3"));
+    p.ShiftDownEdit->setText(QStringLiteral("-0.7"));
+    m_messages.clear();
+    f.Image3Click();
+    EXPECT_EQ(m_messages.texts(), QStringList{u(u"设置保存成功")});
+    EXPECT_EQ(settings::readPrinterShift(settings::TIniFile(path()), printer),
+              (settings::TPrinterShift{13, -7}));
+    EXPECT_TRUE(settingsText().contains(u(u"年份右=0")));
+
+    const QByteArray before = testsupport::readFile(path());
+    for (const char16_t* text : {u"1.25", u"", u"100.1"}) {
+        p.ShiftDownEdit->setText(u(text)); // as a hand-edited file leaves it
+        m_messages.clear();
+        f.Image3Click();
+        EXPECT_EQ(m_messages.texts(),
+                  QStringList{u(u"打印机偏移向下应为 -100.0 到 100.0 之间的毫米数，最多一位小数"
+                                u"（现为“") +
+                              u(text) + u(u"”），设置未保存")});
+        EXPECT_EQ(testsupport::readFile(path()), before);
+        EXPECT_TRUE(p.ShiftDownEdit->hasFocus());
+    }
+    p.reloadShiftFrom(settings::TIniFile(path()));
+    EXPECT_EQ(p.ShiftDownEdit->text(), QStringLiteral("-0.7"));
+
+    // Typing lets in only what a shift can become.
+    p.ShiftRightEdit->clear();
+    p.ShiftRightEdit->setFocus();
+    QTest::keyClicks(p.ShiftRightEdit, QStringLiteral("-1a2.34"));
+    EXPECT_EQ(p.ShiftRightEdit->text(), QStringLiteral("-12.3"));
 }
 
 // Clicks whatever the window shows at that point of a control, as a mouse would.

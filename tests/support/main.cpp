@@ -22,5 +22,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "unexpected message box: %s\n", text.toUtf8().constData());
         ADD_FAILURE() << "unexpected message box: " << text.toStdString();
     });
+    platform::setQuestionSink([](const QString& text) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return false;
+    });
     return RUN_ALL_TESTS();
 }

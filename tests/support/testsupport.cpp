@@ -10,11 +10,16 @@ MessageRecorder::MessageRecorder()
     m_previous = platform::setMessageSink([this](platform::MessageKind kind, const QString& text) {
         m_messages.push_back({kind, text});
     });
+    m_previousQuestions = platform::setQuestionSink([this](const QString& text) {
+        m_messages.push_back({platform::MessageKind::Question, text});
+        return m_answer;
+    });
 }
 
 MessageRecorder::~MessageRecorder()
 {
     platform::setMessageSink(std::move(m_previous));
+    platform::setQuestionSink(std::move(m_previousQuestions));
 }
 
 QStringList MessageRecorder::texts() const

@@ -8,7 +8,8 @@
 
 namespace testsupport {
 
-/// Records every message box shown while it lives instead of opening it.
+/// Records every message box shown while it lives instead of opening it, questions included;
+/// questions get the answer set (No until told otherwise).
 class MessageRecorder
 {
 public:
@@ -26,10 +27,13 @@ public:
     const std::vector<Message>& messages() const { return m_messages; }
     QStringList texts() const;
     void clear() { m_messages.clear(); }
+    void setAnswer(bool yes) { m_answer = yes; }
 
 private:
     std::vector<Message> m_messages;
+    bool m_answer = false;
     platform::MessageSink m_previous;
+    platform::QuestionSink m_previousQuestions;
 };
 
 /// Reads a whole file; empty when it does not exist.
