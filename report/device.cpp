@@ -19,13 +19,13 @@ int tenthsToDevicePixels(long double tenths, long double factor, long double edg
 TReportDevice TReportDevice::picture()
 {
     const long double factor = factorOf(reportPixelsPerInch);
-    return {factor, factor, 0, 0, 0};
+    return {factor, factor, 0, 0, 0, {}};
 }
 
 TReportDevice TReportDevice::printerPage(int dpiX, int dpiY, long double deadLeft,
                                          long double deadTop)
 {
-    TReportDevice device{factorOf(dpiX), factorOf(dpiY), deadLeft, deadTop, dpiX};
+    TReportDevice device{factorOf(dpiX), factorOf(dpiY), deadLeft, deadTop, dpiX, {}};
     if (device.vertFactor < 0.1L)
         device.vertFactor = 1.0L;
     return device;
@@ -34,7 +34,7 @@ TReportDevice TReportDevice::printerPage(int dpiX, int dpiY, long double deadLef
 TReportDevice TReportDevice::printerJob(int dpiX, int dpiY, long double deadLeft,
                                         long double deadTop)
 {
-    TReportDevice device{factorOf(dpiX), factorOf(dpiY), deadLeft, deadTop, dpiX};
+    TReportDevice device{factorOf(dpiX), factorOf(dpiY), deadLeft, deadTop, dpiX, {}};
     if (device.horzFactor < 0.1L)
         device.horzFactor = DefaultFactor;
     if (device.vertFactor < 0.1L)

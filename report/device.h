@@ -10,6 +10,16 @@ namespace report {
 /// stored page, becomes device pixels here; halves go to the even neighbour.
 int tenthsToDevicePixels(long double tenths, long double factor, long double edge = 0);
 
+/// How far a printer moves everything printed on it, in tenths of a millimetre, right and down
+/// positive: it makes up for the way that printer feeds the paper.
+struct TDeviceShift
+{
+    long double right = 0;
+    long double down = 0;
+
+    bool operator==(const TDeviceShift&) const = default;
+};
+
 /// A surface report output lands on, as a value: its pixels per tenth of a millimetre on each
 /// axis and the unprintable edges (tenths, exact) by which its origin lies inside the sheet.
 struct TReportDevice
@@ -24,6 +34,8 @@ struct TReportDevice
     /// Resolution of a printer page, whose texts are measured on the device itself; 0 for a
     /// page picture, whose texts are measured on the report's 96-dpi reference context.
     int printerPixelsPerInchX = 0;
+    /// Added to every position (not to sizes) before it becomes device pixels.
+    TDeviceShift shift;
 
     /// A page picture at the report's 96 pixels per inch, without edges.
     static TReportDevice picture();
@@ -32,10 +44,23 @@ struct TReportDevice
     /// A printer job before its first page: each factor below 0.1 becomes DefaultFactor.
     static TReportDevice printerJob(int dpiX, int dpiY, long double deadLeft, long double deadTop);
 
-    int DeviceX(long double x) const { return tenthsToDevicePixels(x, horzFactor, deadLeft); }
-    int DeviceY(long double y) const { return tenthsToDevicePixels(y, vertFactor, deadTop); }
+    int DeviceX(long double x) const
+    {
+        return tenthsToDevicePixels(x + shift.right, horzFactor, deadLeft);
+    }
+    int DeviceY(long double y) const
+    {
+        return tenthsToDevicePixels(y + shift.down, vertFactor, deadTop);
+    }
     int DeviceWidth(long double w) const { return tenthsToDevicePixels(w, horzFactor); }
     int DeviceHeight(long double h) const { return tenthsToDevicePixels(h, vertFactor); }
+    /// The same device moving its positions by `by`.
+    TReportDevice shiftedBy(TDeviceShift by) const
+    {
+        TReportDevice device = *this;
+        device.shift = by;
+        return device;
+    }
     /// The resolution fonts are selected for: what the vertical factor comes to in an inch.
     int fontPixelsPerInch() const { return roundHalfEven(vertFactor * tenthsPerInch); }
 

@@ -20,6 +20,12 @@ TReportProgressWindowFactory& progressWindowFactory()
     return factory;
 }
 
+TPrinterShiftSource& printerShiftSource()
+{
+    static TPrinterShiftSource source;
+    return source;
+}
+
 } // namespace
 
 TReportPrinter::TReportPrinter(TCustomReport* parentReport) : TReportPrinter(parentReport, nullptr)
@@ -82,6 +88,7 @@ void TReportPrinter::StartJob()
     // Checked first: a busy printer keeps its open page and counters.
     if (m_status != psIdle)
         throw EReportError(QStringLiteral("Report printer not ready"));
+    m_shift = printerShift();
     m_picture.reset();
     m_canvas = nullptr;
     m_availablePages = 0;
@@ -95,7 +102,8 @@ void TReportPrinter::StartJob()
     m_status = psGenerating;
     if (m_destination == rdPageStore) {
         m_pageStore.setStream(std::make_unique<TReportStream>(m_settings->values().memoryLimit));
-        m_device = TReportDevice::picture();
+        m_device = TReportDevice::picture().shiftedBy(m_shift);
+        m_pagesShift = m_shift;
     } else {
         m_device = printerDevice(false);
     }
@@ -107,8 +115,17 @@ TReportDevice TReportPrinter::printerDevice(bool firstPageOpen) const
     const int dpiY = m_printerObject->deviceCaps(platform::LOGPIXELSY);
     const long double left = m_settings->exactLeftOffset();
     const long double top = m_settings->exactTopOffset();
-    return firstPageOpen ? TReportDevice::printerPage(dpiX, dpiY, left, top)
-                         : TReportDevice::printerJob(dpiX, dpiY, left, top);
+    return (firstPageOpen ? TReportDevice::printerPage(dpiX, dpiY, left, top)
+                          : TReportDevice::printerJob(dpiX, dpiY, left, top))
+        .shiftedBy(m_shift);
+}
+
+TDeviceShift TReportPrinter::printerShift() const
+{
+    const TPrinterShiftSource& source = printerShiftSource();
+    if (!source || !m_printersPresent)
+        return {};
+    return source(m_printerObject->deviceName());
 }
 
 void TReportPrinter::openPagePicture()
@@ -118,7 +135,7 @@ void TReportPrinter::openPagePicture()
                                                         picture.DeviceHeight(paperLength()),
                                                         reportPixelsPerInch);
     m_canvas = m_picture.get();
-    m_device = picture;
+    m_device = picture.shiftedBy(m_shift);
     m_pageObjects.clear();
 }
 
@@ -343,8 +360,11 @@ void TReportPrinter::PrintStoredPages()
 
 void TReportPrinter::drawStoredPages(int first, int last)
 {
-    // The pictures cover the whole sheet; the device's origin is inside its margins.
-    const TReportDevice device = printerDevice(true);
+    // The pictures cover the whole sheet; the device's origin is inside its margins. They hold
+    // the shift of the printer they were drawn for: only the difference to this one's remains.
+    const TDeviceShift shift = printerShift();
+    const TReportDevice device = printerDevice(true).shiftedBy(
+        {shift.right - m_pagesShift.right, shift.down - m_pagesShift.down});
     const long double width = m_parentReport ? m_parentReport->page().widthTenths() : paperWidth();
     const long double length =
         m_parentReport ? m_parentReport->page().lengthTenths() : paperLength();
@@ -363,6 +383,11 @@ void TReportPrinter::drawStoredPages(int first, int last)
             return;
         }
     }
+}
+
+void TReportPrinter::setPrinterShiftSource(TPrinterShiftSource source)
+{
+    printerShiftSource() = std::move(source);
 }
 
 void TReportPrinter::setProgressWindowFactory(TReportProgressWindowFactory factory)

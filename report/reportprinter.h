@@ -44,6 +44,9 @@ enum TReportPrinterStatus
 /// and returns it; the window goes when the pointer is released. The preview registers one.
 using TReportProgressWindowFactory = std::function<std::unique_ptr<QObject>(TReportPrinter&)>;
 
+/// The shift of the printer with this name, as the application keeps it; none moves nothing.
+using TPrinterShiftSource = std::function<TDeviceShift(const QString& printerName)>;
+
 /// The output target of a report run: page pictures (enhanced metafiles at 96 pixels per inch)
 /// into the page store for the preview, or pages drawn straight on the printer. Positions come
 /// in tenths of a millimetre from the paper's corner and leave as device pixels. It owns the
@@ -187,6 +190,10 @@ public:
     /// A progress window for `printer`, or none when no factory is registered.
     static std::unique_ptr<QObject> makeProgressWindow(TReportPrinter& printer);
 
+    /// Where a run finds the shift of its printer: the preview's pictures and the printer's
+    /// pages are both moved by it, so the preview shows the paper as that printer prints it.
+    static void setPrinterShiftSource(TPrinterShiftSource source);
+
 signals:
     /// A printer-mode run's document is complete and about to be handed to the printer.
     void documentSubmitting();
@@ -197,6 +204,8 @@ private:
     TReportPrinter(TCustomReport* parentReport, platform::PrinterObject* shared);
     /// The printer as it is now: its resolution and the edges its settings read last.
     TReportDevice printerDevice(bool firstPageOpen) const;
+    /// The present printer's shift from the registered source.
+    TDeviceShift printerShift() const;
     void openPagePicture();
     void openPrinterPage();
     void closePagePicture(bool store);
@@ -222,6 +231,8 @@ private:
     int m_firstPage = 0;
     int m_lastPage = 0;
     TReportDevice m_device;
+    TDeviceShift m_shift;      // the run's printer's, read when it starts
+    TDeviceShift m_pagesShift; // the one the stored pictures were drawn with
     QPointer<QObject> m_notificationTarget;
     TCustomReport* m_reportLink = nullptr;
     QPointer<QObject> m_reportLinkAlive; // the same report, cleared when it goes

@@ -161,6 +161,90 @@ TEST(ReportPrinter, DeviceConversionSubtractsThePrintersMarginsOnlyOnThePrinter)
     unit.AbortJob();
 }
 
+// Gives one printer a shift for as long as it lives; other printers are not moved.
+class ShiftsOfPrinters
+{
+public:
+    ShiftsOfPrinters(const QString& name, TDeviceShift shift)
+    {
+        TReportPrinter::setPrinterShiftSource([name, shift](const QString& printerName) {
+            return printerName == name ? shift : TDeviceShift{};
+        });
+    }
+    ~ShiftsOfPrinters() { TReportPrinter::setPrinterShiftSource({}); }
+};
+
+TEST(ReportPrinter, ThePrintersShiftMovesEveryPositionButNoSizeOnBothDestinations)
+{
+    // 1.3 mm right and 0.7 mm up for "Fake"; the positions as in the test above, and the
+    // number's text of the run at (100, 200) tenths.
+    FakePrinter device;
+    struct Case
+    {
+        const char* printerName;
+        TReportDestination destination;
+        int x;
+        int y;
+        int width;
+    };
+    const ShiftsOfPrinters shifts(QStringLiteral("Fake"), {13, -7});
+    for (const Case c :
+         {Case{"Fake", rdPageStore, 358, 73, 794}, Case{"Other", rdPageStore, 353, 76, 794},
+          Case{"Fake", rdPrinter, 2136, 356, 4961}, Case{"Other", rdPrinter, 2105, 372, 4961}}) {
+        SCOPED_TRACE(std::string(c.printerName) + (c.destination == rdPrinter ? " paper" : ""));
+        device.device().name = QString::fromLatin1(c.printerName);
+        TReportPrinter printer(nullptr, device);
+        printer.setDestination(c.destination);
+        printer.StartJob();
+        printer.OpenNextPage();
+        EXPECT_EQ(printer.DeviceX(933.4375L), c.x);
+        EXPECT_EQ(printer.DeviceY(200), c.y);
+        EXPECT_EQ(printer.DeviceWidth(2100), c.width);
+        printer.FinishJob();
+    }
+}
+
+TEST(ReportPrinter, WithEveryShiftZeroThePagePicturesAreThoseWithoutShifts)
+{
+    FakePrinter device;
+    const auto pictures = [&device] {
+        TReportPrinter printer(nullptr, device);
+        run(printer, 2);
+        QList<QByteArray> bytes;
+        for (int p = 1; p <= 2; ++p)
+            bytes.append(printer.GetPage(p)->bytes());
+        return bytes;
+    };
+    const QList<QByteArray> unshifted = pictures();
+    {
+        const ShiftsOfPrinters zero(QStringLiteral("Fake"), {0, 0});
+        EXPECT_EQ(pictures(), unshifted);
+    }
+    const ShiftsOfPrinters moved(QStringLiteral("Fake"), {0, 10});
+    EXPECT_NE(pictures(), unshifted);
+}
+
+TEST(ReportPrinter, StoredPagesHoldTheirPrintersShiftAndMoveOnlyByAnotherPrintersDifference)
+{
+    FakePrinter device;
+    const ShiftsOfPrinters shifts(QStringLiteral("Fake"), {13, -7});
+    TReportPrinter printer(nullptr, device);
+    run(printer, 1);
+    printer.setPrepared(true);
+    printer.PrintStoredPages();
+    // On the printer they were drawn for, the pictures lie where unshifted ones would.
+    EXPECT_EQ(device.calls(), strings({"begin", "picture -100 -100 4861 6916 794x1123", "end"}));
+    const auto texts = emfTexts(*printer.GetPage(1));
+    ASSERT_EQ(texts.size(), 1U);
+    EXPECT_EQ(QPoint(texts[0].x, texts[0].y), QPoint(43, 73)); // unshifted (38, 76)
+
+    // Another printer, not moved: the picture goes back by 1.3 mm and down by 0.7 mm.
+    device.device().name = QStringLiteral("Other");
+    printer.PrintStoredPages();
+    EXPECT_EQ(device.calls().mid(3),
+              strings({"begin", "picture -131 -83 4830 6932 794x1123", "end"}));
+}
+
 TEST(ReportPrinter, APageRangePrintsOnlyItsPagesWithOneBreakBetween)
 {
     // FirstPage 2, LastPage 3 on five pages: 1, 4 and 5 are generated on throwaway pictures.
