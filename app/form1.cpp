@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "app/amounttext.h"
+#include "app/measuringsheet.h"
 #include "assets/assets.h"
 #include "dateedit/dbdatetimeedit.h"
 #include "platform/controls.h"
@@ -11,6 +12,7 @@
 #include "platform/jpeg.h"
 #include "platform/messages.h"
 #include "platform/printer.h"
+#include "preview/printdialog.h"
 #include "printlayout/form2.h"
 #include "register/amount.h"
 #include "register/connection.h"
@@ -24,6 +26,7 @@
 #include "settings/inifile.h"
 #include "settings/measuredialog.h"
 #include "settings/picklists.h"
+#include "settings/printershift.h"
 #include "skins/skindata.h"
 #include "skins/skinstore.h"
 #include "wording/capitals.h"
@@ -164,6 +167,9 @@ TForm1::TForm1(const QString& settingsPath, QWidget* parent)
     createControls();
     connectHandlers();
     FormCreate();
+    // Read at every run, so a shift saved a moment ago prints.
+    report::TReportPrinter::setPrinterShiftSource(
+        [this](const QString& printerName) { return printerShift(printerName); });
     Timer1->start();
     Edit3->setFocus();
 }
@@ -173,6 +179,7 @@ TForm1::~TForm1()
     // Quitting or the session ending destroys the window without a close event; the pick
     // lists are written all the same, once.
     platform::guarded([this] { FormDestroy(); });
+    report::TReportPrinter::setPrinterShiftSource({});
     // The children die after this object; their focus changes must not reach it.
     disconnect(qApp, nullptr, this, nullptr);
     Edit3->removeEventFilter(this);
@@ -345,6 +352,7 @@ void TForm1::connectHandlers()
     connect(Panel1->Image5, &platform::TImage::clicked, this, on(&TForm1::Image5Click));
     connect(Panel1->Button4, &QPushButton::clicked, this, on(&TForm1::Button4Click));
     connect(Panel1->Button6, &QPushButton::clicked, this, on(&TForm1::Button6Click));
+    connect(Panel1->SheetButton, &QPushButton::clicked, this, on(&TForm1::SheetButtonClick));
     connect(Panel1->MeasureButton, &QPushButton::clicked, this, on(&TForm1::MeasureButtonClick));
     connect(qApp, &QApplication::focusChanged, this, &TForm1::onFocusChanged);
 
@@ -606,6 +614,24 @@ void TForm1::Image3Click()
     Panel1->saveTo(*m_ini);
     Panel1->saveShiftTo(*m_ini);
     platform::showMessage(QStringLiteral("设置保存成功"));
+}
+
+report::TDeviceShift TForm1::printerShift(const QString& printerName) const
+{
+    const settings::TPrinterShift shift = settings::readPrinterShift(*m_ini, printerName);
+    return {static_cast<long double>(shift.rightTenths),
+            static_cast<long double>(shift.downTenths)};
+}
+
+void TForm1::SheetButtonClick()
+{
+    platform::Printer printer;
+    printer.setPrinterIndex(printer.printers().indexOf(Panel1->shiftPrinter()));
+    preview::TReportPrintDialog dialog(printer);
+    if (!dialog.Execute())
+        return;
+    app::printMeasuringSheet(printer, printerShift(printer.deviceName()),
+                             platform::currentDateTime().date());
 }
 
 void TForm1::MeasureButtonClick()

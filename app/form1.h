@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/device.h"
 #include "wording/digitgrid.h"
 
 #include <QDate>
@@ -94,11 +95,14 @@ public:
     void Button4Click();
     void Button6Click();
     void Label80Click();
+    void SheetButtonClick();
     void MeasureButtonClick();
 
     /// The printer the cheque prints on: the one chosen in the preview's print dialog, else
     /// the system's default. Empty when none is installed.
     QString printerInUse() const;
+    /// A printer's shift as the settings file holds it.
+    report::TDeviceShift printerShift(const QString& printerName) const;
 
     QFrame* Shape1 = nullptr;
     platform::TImage* Image1 = nullptr;

@@ -19,6 +19,7 @@
 #include "tests/support/testsupport.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -72,25 +73,38 @@ std::optional<QPointF> printedAt(const std::vector<Glyph>& glyphs, const QString
     return best;
 }
 
-} // namespace
+// What one print click gives: the preview's first page picture and its texts, and the glyphs of
+// the PDF the generic queue printed from that preview.
+struct PrintedCheque
+{
+    QByteArray picture;
+    std::vector<testsupport::EmfText> previewTexts;
+    std::vector<Glyph> glyphs;
+};
 
-TEST(PreviewAgainstPaper, EveryTextOfThePreviewPageLandsThereOnPaper)
+// Fills in a cheque with the settings below (and `extraSettings` after them), clicks print and
+// prints from the preview on the default queue, the generic one. `printForm` is the cheque's.
+PrintedCheque printCheque(printlayout::TForm2& printForm, const QString& extraSettings = {})
 {
     CupsScheduler* const scheduler = testsupport::CupsEnvironment::scheduler();
-    ASSERT_TRUE(scheduler);
-    ASSERT_TRUE(scheduler->running()) << scheduler->error().toStdString();
+    PrintedCheque printed;
+    EXPECT_TRUE(scheduler && scheduler->running());
+    if (!scheduler || !scheduler->running())
+        return printed;
     testsupport::MessageRecorder messages;
     QTemporaryDir dir;
     const QString settings = dir.filePath(QStringLiteral("myini.ini"));
     testsupport::writeFile(
         settings,
-        platform::toGbk(QString::fromUtf16(
-            u"[支票打印]\r\n付款行名称=中国某某银行北京分行\r\n出票人账户=110123456789\r\n"
-            u"[存根]\r\n年份右=1\r\n年份下=-1\r\n用途右=3\r\n用途下=1\r\n"
-            u"[支票]\r\n金额小写右=5\r\n金额小写下=-2\r\n月份右=-1\r\n")));
+        platform::toGbk(
+            QString::fromUtf16(
+                u"[支票打印]\r\n付款行名称=中国某某银行北京分行\r\n出票人账户=110123456789\r\n"
+                u"[存根]\r\n年份右=1\r\n年份下=-1\r\n用途右=3\r\n用途下=1\r\n"
+                u"[支票]\r\n金额小写右=5\r\n金额小写下=-2\r\n月份右=-1\r\n") +
+            extraSettings));
+    QFile::remove(scheduler->outputPdf());
     app::TForm1 form(settings);
     form.Timer1->stop();
-    printlayout::TForm2 printForm;
     form.setPrintForm(&printForm);
     form.Button7Click();
     for (QLineEdit* e : form.Panel1->findChildren<QLineEdit*>()) {
@@ -106,24 +120,37 @@ TEST(PreviewAgainstPaper, EveryTextOfThePreviewPageLandsThereOnPaper)
     form.Timer1Timer();
 
     report::TReport* chequeReport = printForm.ChequeReport;
-    std::vector<testsupport::EmfText> previewTexts;
     report::registerPreviewFactory([&] {
         return std::make_unique<testsupport::StubPreview>([&](report::TReportPrinter& printer) {
             printer.setPreviewing(true);
             testsupport::whenIdle(chequeReport, [&, p = &printer] {
-                if (const auto page = p->GetPage(1))
-                    previewTexts = testsupport::emfTexts(*page);
+                if (const auto page = p->GetPage(1)) {
+                    printed.picture = page->bytes();
+                    printed.previewTexts = testsupport::emfTexts(*page);
+                }
                 report::postReportMessage(chequeReport, report::CM_PRINTREQUEST, 0);
                 report::postReportMessage(chequeReport, report::CM_PREVIEWCLOSED, 0, p);
             });
         });
     });
-    ASSERT_TRUE(platform::guarded([&] { form.Image2Click(); }));
+    EXPECT_TRUE(platform::guarded([&] { form.Image2Click(); }));
     report::registerPreviewFactory({});
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
-    ASSERT_TRUE(scheduler->waitForJobs());
-    ASSERT_TRUE(CupsScheduler::waitForFile(scheduler->outputPdf()));
-    const std::vector<Glyph> glyphs = readGlyphs(scheduler->outputPdf());
+    EXPECT_TRUE(scheduler->waitForJobs());
+    EXPECT_TRUE(CupsScheduler::waitForFile(scheduler->outputPdf()));
+    printed.glyphs = readGlyphs(scheduler->outputPdf());
+    return printed;
+}
+
+} // namespace
+
+TEST(PreviewAgainstPaper, EveryTextOfThePreviewPageLandsThereOnPaper)
+{
+    printlayout::TForm2 printForm;
+    const PrintedCheque printed = printCheque(printForm);
+    const std::vector<testsupport::EmfText>& previewTexts = printed.previewTexts;
+    const std::vector<Glyph>& glyphs = printed.glyphs;
+    ASSERT_FALSE(glyphs.empty());
 
     // The preview page is drawn at 96 dots per inch from the paper's corner: one dot is
     // 0.26 mm, so a text's place there is within half of it.
@@ -159,4 +186,46 @@ TEST(PreviewAgainstPaper, EveryTextOfThePreviewPageLandsThereOnPaper)
     EXPECT_EQ(compared, 25);
     ::testing::Test::RecordProperty("worst_x_mm", QString::number(worstX, 'f', 3).toStdString());
     ::testing::Test::RecordProperty("worst_y_mm", QString::number(worstY, 'f', 3).toStdString());
+}
+
+TEST(PreviewAgainstPaper, APrintersShiftMovesEveryTextOnPaperAndInThePreviewByItself)
+{
+    const QString section =
+        QString::fromUtf16(u"[打印机：") + CupsScheduler::genericQueue() + QStringLiteral("]\r\n");
+    printlayout::TForm2 asToday;
+    const PrintedCheque unshifted = printCheque(asToday);
+    printlayout::TForm2 zero;
+    const PrintedCheque zeroShift =
+        printCheque(zero, section + QString::fromUtf16(u"向右=0.0\r\n向下=0.0\r\n"));
+    printlayout::TForm2 moved;
+    const PrintedCheque shifted =
+        printCheque(moved, section + QString::fromUtf16(u"向右=1.3\r\n向下=-0.7\r\n"));
+
+    // A shift of 0 draws the page picture as a printer without one.
+    ASSERT_FALSE(unshifted.picture.isEmpty());
+    EXPECT_EQ(zeroShift.picture, unshifted.picture);
+
+    // Every glyph on paper 1.3 mm right and 0.7 mm up, to a hundredth of a millimetre; the
+    // preview's texts by the same within one of its pixels.
+    ASSERT_EQ(shifted.glyphs.size(), unshifted.glyphs.size());
+    ASSERT_GT(unshifted.glyphs.size(), 100U);
+    double worst = 0;
+    for (std::size_t i = 0; i < unshifted.glyphs.size(); ++i) {
+        const Glyph& before = unshifted.glyphs[i];
+        const Glyph& after = shifted.glyphs[i];
+        ASSERT_EQ(after.text, before.text);
+        EXPECT_NEAR(after.x - before.x, 1.3, 0.02) << before.text.toStdString();
+        EXPECT_NEAR(after.baseline - before.baseline, -0.7, 0.02) << before.text.toStdString();
+        worst = std::max({worst, std::abs(after.x - before.x - 1.3),
+                          std::abs(after.baseline - before.baseline + 0.7)});
+    }
+    ::testing::Test::RecordProperty("worst_shift_error_mm",
+                                    QString::number(worst, 'f', 4).toStdString());
+    ASSERT_EQ(shifted.previewTexts.size(), unshifted.previewTexts.size());
+    for (std::size_t i = 0; i < unshifted.previewTexts.size(); ++i) {
+        const auto& before = unshifted.previewTexts[i];
+        const auto& after = shifted.previewTexts[i];
+        EXPECT_NEAR((after.x - before.x) * kMmPerReportPixel, 1.3, kMmPerReportPixel);
+        EXPECT_NEAR((after.y - before.y) * kMmPerReportPixel, -0.7, kMmPerReportPixel);
+    }
 }

@@ -65,6 +65,11 @@ QString CupsScheduler::glyphScript()
     return QFileInfo(fixtureScript()).absolutePath() + QStringLiteral("/pdf-glyphs.py");
 }
 
+QString CupsScheduler::lineScript()
+{
+    return QFileInfo(fixtureScript()).absolutePath() + QStringLiteral("/pdf-lines.py");
+}
+
 CupsScheduler::CupsScheduler() : m_dir(QDir::tempPath() + QStringLiteral("/qmcups-XXXXXX"))
 {
     if (!m_dir.isValid()) {

@@ -48,6 +48,8 @@ public:
     static QString fixtureScript();
     /// tests/support/cups/pdf-glyphs.py: every glyph's origin of a PDF, in points.
     static QString glyphScript();
+    /// tests/support/cups/pdf-lines.py: every straight stroke of a PDF, in points.
+    static QString lineScript();
 
 private:
     QTemporaryDir m_dir;
