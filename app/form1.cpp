@@ -496,7 +496,6 @@ void TForm1::Button7Click()
 {
     m_ini = std::make_unique<settings::TIniFile>(m_settingsPath);
     Panel1->reloadFrom(*m_ini);
-    Panel1->setShiftPrinter(printerInUse());
     Panel1->reloadShiftFrom(*m_ini);
 }
 
@@ -646,6 +645,10 @@ void TForm1::MeasureButtonClick()
 
 void TForm1::Image4Click()
 {
+    // Asked of the system only as the panel opens: leaving the amount field reloads the panel
+    // too, and must not wait for the printer list while the user types on.
+    if (!Panel1->isVisible())
+        Panel1->setShiftPrinter(printerInUse());
     Button7Click();
     Panel1->setVisible(!Panel1->isVisible());
 }

@@ -530,7 +530,7 @@ TEST_F(Form1Test, ThePrinterShiftIsSavedInItsOwnSectionAndRefusedWhenItIsNoShift
 {
     app::TForm1& f = open();
     settings::TCalibrationPanel& p = *f.Panel1;
-    f.Button7Click();
+    f.Image4Click(); // opens the panel for the printer in use
     // The tests' machine has no printer: nothing to shift, nothing to measure.
     EXPECT_TRUE(p.shiftPrinter().isEmpty());
     EXPECT_FALSE(p.ShiftRightEdit->isEnabled());
