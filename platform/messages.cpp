@@ -62,6 +62,15 @@ void showMessage(const QString& text)
     showBox(MessageKind::Information, text);
 }
 
+bool askYesNo(const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, applicationTitle(), text,
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void showErrorReport(const QString& message)
 {
     showBox(MessageKind::Error, withFullStop(message));

@@ -24,6 +24,10 @@ QString withFullStop(const QString& message);
 /// A modal message box with an OK button, captioned with the application title.
 void showMessage(const QString& text);
 
+/// A modal warning that asks a question, captioned with the application title: true for Yes.
+/// No is the default answer, so Enter or closing the box answers it.
+bool askYesNo(const QString& text);
+
 /// The default error report: error icon, the full-stop rule, modal.
 void showErrorReport(const QString& message);
 

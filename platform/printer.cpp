@@ -142,6 +142,10 @@ int Printer::deviceCaps(DeviceCap index) const
     const QRect paint = layout.paintRectPixels(dpi);
     const QRect full = layout.fullRectPixels(dpi);
     switch (index) {
+    case HORZRES:
+        return paint.width();
+    case VERTRES:
+        return paint.height();
     case LOGPIXELSX:
     case LOGPIXELSY:
         return dpi;

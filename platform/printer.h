@@ -19,6 +19,8 @@ namespace platform {
 // GetDeviceCaps indices.
 enum DeviceCap
 {
+    HORZRES = 8, // printable width
+    VERTRES = 10,
     LOGPIXELSX = 88,
     LOGPIXELSY = 90,
     PHYSICALWIDTH = 110,

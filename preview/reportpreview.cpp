@@ -50,6 +50,35 @@ void TReportPreviewImage::paintEvent(QPaintEvent*)
     p.drawPolyline(frame, 5);
     p.fillRect(QRect(w - 2, 2, 2, h - 2), Qt::black);
     p.fillRect(QRect(2, h - 2, w - 2, 2), Qt::black);
+    paintPrintableArea(p);
+}
+
+void TReportPreviewImage::paintPrintableArea(QPainter& p) const
+{
+    // Drawn over the page picture on screen only: the stored page stays as printed.
+    if (!m_printer || m_printer->paperWidth() <= 0 || m_printer->paperLength() <= 0)
+        return;
+    const std::optional<report::TTenthsRect> area = m_printer->printableArea();
+    if (!area)
+        return;
+    // The picture fills the sheet, so the page's tenths scale to the sheet's pixels.
+    const qreal sx = static_cast<qreal>(width()) / m_printer->paperWidth();
+    const qreal sy = static_cast<qreal>(height()) / m_printer->paperLength();
+    const auto onSheet = [sx, sy](const report::TTenthsRect& r) {
+        return QRectF(static_cast<qreal>(r.leftTenths) * sx, static_cast<qreal>(r.topTenths) * sy,
+                      static_cast<qreal>(r.widthTenths) * sx,
+                      static_cast<qreal>(r.heightTenths) * sy);
+    };
+    p.setBrush(Qt::NoBrush);
+    if (!area->isEmpty()) {
+        p.setPen(QPen(printableAreaColor(), 0, Qt::DashLine));
+        p.drawRect(onSheet(*area));
+    }
+    QPen outline(fieldOutsideColor(), 2);
+    outline.setCosmetic(true);
+    p.setPen(outline);
+    for (const report::TFieldOutside& field : m_printer->fieldsOutside(m_pageNumber))
+        p.drawRect(onSheet(field.box));
 }
 
 TReportPreview::TReportPreview(QWidget* parent)

@@ -4,11 +4,13 @@
 #include "report/reportprinter.h"
 #include "report/reporttypes.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
+class QPainter;
 class QScrollBar;
 
 namespace platform {
@@ -36,10 +38,17 @@ public:
     int pageNumber() const { return m_pageNumber; }
     const platform::EmfPicture* picture() const { return m_picture.get(); }
 
+    /// The colours the printer's printable area (a thin dashed line) and the fields outside it
+    /// are drawn in over the page.
+    static QColor printableAreaColor() { return QColor(0, 90, 200); }
+    static QColor fieldOutsideColor() { return QColor(Qt::red); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintPrintableArea(QPainter& p) const;
+
     QPointer<report::TReportPrinter> m_printer;
     std::unique_ptr<platform::EmfPicture> m_picture;
     int m_pageNumber = 1;

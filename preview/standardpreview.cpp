@@ -3,6 +3,7 @@
 #include "assets/assets.h"
 #include "platform/controls.h"
 #include "platform/messages.h"
+#include "preview/printareawarning.h"
 #include "preview/printdialog.h"
 #include "report/report.h"
 #include "report/reportmessages.h"
@@ -18,6 +19,7 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
 namespace preview {
@@ -390,6 +392,8 @@ void TReportStandardPreview::PrintSetupClick()
         printer->settings().setValues(handed);
         printer->setFirstPage(chosen.firstPage);
         printer->setLastPage(chosen.lastPage);
+        // Another printer has other edges.
+        PageView->sheet()->update();
     }
     const QString title = settings.title;
     const bool printMetaFile = settings.printMetaFile;
@@ -398,9 +402,29 @@ void TReportStandardPreview::PrintSetupClick()
     settings.printMetaFile = printMetaFile;
 }
 
+bool TReportStandardPreview::printAnyway() const
+{
+    const TReportPrinter& printer = *m_printer;
+    const int first = std::max(1, printer.FirstPage());
+    const int last = printer.LastPage() > 0 ? std::min(printer.LastPage(), printer.pageCount())
+                                            : printer.pageCount();
+    std::vector<report::TFieldOutside> outside;
+    for (int n = first; n <= last; ++n) {
+        for (report::TFieldOutside& field : printer.fieldsOutside(n)) {
+            // A field on several pages is named once.
+            const bool named = std::any_of(outside.begin(), outside.end(),
+                                           [&](const auto& o) { return o.name == field.name; });
+            if (!named)
+                outside.push_back(std::move(field));
+        }
+    }
+    return outside.empty() ||
+           platform::askYesNo(fieldsOutsideQuestion(printer.settings().device(), outside));
+}
+
 void TReportStandardPreview::PrintClick()
 {
-    if (!m_printer)
+    if (!m_printer || !printAnyway())
         return;
     if (report::TCustomReport* r = report())
         report::TReportRequests::of(*r).Print();

@@ -116,6 +116,10 @@ private:
     QToolButton* makeButton(const QString& name, const QString& caption, const QString& hint,
                             int picture, bool visible);
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+    /// Before printing: every field of the pages to print that the printer cannot print whole
+    /// is named, and the user asked whether to print all the same. True when nothing lies
+    /// outside or the user says yes.
+    bool printAnyway() const;
     report::TCustomReport* report() const;
 
     QPointer<report::TReportPrinter> m_printer;

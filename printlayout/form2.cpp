@@ -1,6 +1,7 @@
 #include "printlayout/form2.h"
 
 #include "platform/errors.h"
+#include "printlayout/fieldnames.h"
 #include "printlayout/printtable.h"
 #include "report/label.h"
 #include "report/layoutreader.h"
@@ -56,6 +57,14 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent)
         if ((*label)->alignment() == report::taCenter)
             m_storedWidths.insert(*label, (*label)->width());
     }
+    // Messages about a printed field name it as the calibration panel does.
+    ChequeReport->setFieldNamer([](const QString& component) {
+        for (const TPrintRow& row : printTable()) {
+            if (component == QStringView(row.printLabel))
+                return printedFieldName(row);
+        }
+        return component;
+    });
 }
 
 TForm2::~TForm2() = default;

@@ -315,6 +315,8 @@ void TReportCustomLabel::draw(TReportOutput& output, bool canExpand, long double
     const TReportDevice& device = output.device();
     platform::DeviceCanvas& canvas = *output.canvas();
     const long double w0 = w;
+    const long double boxLeft = left;
+    const long double boxTop = top;
     bool captionChanged = false;
     QString savedCaption;
 
@@ -357,6 +359,8 @@ void TReportCustomLabel::draw(TReportOutput& output, bool canExpand, long double
         anchor = left - (w - w0);
     else if (m_autoSize && alignment() == taCenter)
         anchor = left - (w - w0) / 2;
+    // The box as drawn: an auto-sized label has grown about its alignment.
+    const long double drawnLeft = boxLeft + (anchor - left);
 
     canvas.setBkMode(platform::BkMode::Transparent);
     canvas.setTextColor(font().color);
@@ -372,6 +376,7 @@ void TReportCustomLabel::draw(TReportOutput& output, bool canExpand, long double
 
     if (finished())
         m_nextLine = 0;
+    bool printed = false;
     while (m_nextLine < m_lines.size()) {
         if (limit < y + lineHeight) {
             const long double grown = band ? band->expansion() : 0;
@@ -388,8 +393,10 @@ void TReportCustomLabel::draw(TReportOutput& output, bool canExpand, long double
                                 device.DeviceY(top + h + band->expansion()), color());
         }
         const QString& line = m_lines.at(m_nextLine);
-        if (!line.isEmpty())
+        if (!line.isEmpty()) {
             canvas.textOut(device.DeviceX(anchor), device.DeviceY(y), line);
+            printed = true;
+        }
         y += lineHeight;
         ++m_nextLine;
     }
@@ -404,6 +411,7 @@ void TReportCustomLabel::draw(TReportOutput& output, bool canExpand, long double
                    device.DeviceX(left + w),
                    device.DeviceY(size().heightTenths() + top + expansion), device);
     }
+    output.placeField({objectName(), {drawnLeft, boxTop, w, std::max(h, y - boxTop)}, printed});
 }
 
 } // namespace report

@@ -142,6 +142,17 @@ void TPrinterSettings::readOffsets()
         exactTenths(m_printer->deviceCaps(platform::PHYSICALOFFSETX), m_pixelsPerInchX);
     m_exactTopOffset =
         exactTenths(m_printer->deviceCaps(platform::PHYSICALOFFSETY), m_pixelsPerInchY);
+    // What the paper leaves beyond the printable width and length.
+    const auto farEdge = [this](platform::DeviceCap paper, platform::DeviceCap offset,
+                                platform::DeviceCap printable, int pixelsPerInch) {
+        return exactTenths(m_printer->deviceCaps(paper) - m_printer->deviceCaps(offset) -
+                               m_printer->deviceCaps(printable),
+                           pixelsPerInch);
+    };
+    m_exactRightEdge = farEdge(platform::PHYSICALWIDTH, platform::PHYSICALOFFSETX,
+                               platform::HORZRES, m_pixelsPerInchX);
+    m_exactBottomEdge = farEdge(platform::PHYSICALHEIGHT, platform::PHYSICALOFFSETY,
+                                platform::VERTRES, m_pixelsPerInchY);
 }
 
 int TPrinterSettings::topOffset() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/devmode.h"
+#include "report/printablearea.h"
 #include "report/reportstream.h"
 #include "report/reporttypes.h"
 
@@ -156,6 +157,11 @@ public:
     /// 0.05 mm with the printer's margins.
     long double exactTopOffset() const { return m_exactTopOffset; }
     long double exactLeftOffset() const { return m_exactLeftOffset; }
+    /// All four unprintable edges, unrounded, as the printer reports them.
+    TUnprintableEdges unprintableEdges() const
+    {
+        return {m_exactLeftOffset, m_exactTopOffset, m_exactRightEdge, m_exactBottomEdge};
+    }
 
 private:
     void takeNames();
@@ -174,6 +180,8 @@ private:
     int m_pixelsPerInchY = 0;
     long double m_exactTopOffset = 0;
     long double m_exactLeftOffset = 0;
+    long double m_exactRightEdge = 0;
+    long double m_exactBottomEdge = 0;
 };
 
 } // namespace report

@@ -107,6 +107,14 @@ public:
     void setOnNeedData(TReportNeedDataEvent event) { m_onNeedData = std::move(event); }
     const TReportNotifyEvent& onPreview() const { return m_onPreview; }
     void setOnPreview(TReportNotifyEvent event) { m_onPreview = std::move(event); }
+    /// Gives the name the user knows a printed control by, from its component name.
+    using TFieldNamer = std::function<QString(const QString& component)>;
+    void setFieldNamer(TFieldNamer namer) { m_fieldNamer = std::move(namer); }
+    /// The control's name for the user: the namer's, or the component name without one.
+    QString fieldName(const QString& component) const
+    {
+        return m_fieldNamer ? m_fieldNamer(component) : component;
+    }
     TReportOptions options() const { return m_options; }
     void setOptions(TReportOptions options) { m_options = options; }
     TReportPage& page() { return m_page; }
@@ -193,6 +201,7 @@ private:
     TReportNotifyEvent m_onStartPage;
     TReportNeedDataEvent m_onNeedData;
     TReportNotifyEvent m_onPreview;
+    TFieldNamer m_fieldNamer;
     TReportOptions m_options = {TReportOption::FirstPageHeader, TReportOption::LastPageFooter};
     TReportPage m_page;
     TReportPrinterSettings m_printerSettings;

@@ -99,6 +99,7 @@ void TReportPrinter::StartJob()
     }
     m_pagesInRange = 0;
     m_pageCount = 0;
+    m_placedFields.clear();
     m_status = psGenerating;
     if (m_destination == rdPageStore) {
         m_pageStore.setStream(std::make_unique<TReportStream>(m_settings->values().memoryLimit));
@@ -107,6 +108,37 @@ void TReportPrinter::StartJob()
     } else {
         m_device = printerDevice(false);
     }
+}
+
+void TReportPrinter::placeField(const TPlacedField& field)
+{
+    if (m_pageCount <= 0)
+        return;
+    m_placedFields.resize(std::max(m_placedFields.size(), static_cast<std::size_t>(m_pageCount)));
+    m_placedFields[static_cast<std::size_t>(m_pageCount - 1)].push_back(field);
+}
+
+const std::vector<TPlacedField>& TReportPrinter::placedFields(int n) const
+{
+    static const std::vector<TPlacedField> none;
+    if (n <= 0 || static_cast<std::size_t>(n) > m_placedFields.size())
+        return none;
+    return m_placedFields[static_cast<std::size_t>(n - 1)];
+}
+
+std::optional<TTenthsRect> TReportPrinter::printableArea() const
+{
+    if (!m_printersPresent)
+        return std::nullopt;
+    return report::printableArea(paperWidth(), paperLength(), m_settings->unprintableEdges());
+}
+
+std::vector<TFieldOutside> TReportPrinter::fieldsOutside(int n) const
+{
+    const std::optional<TTenthsRect> area = printableArea();
+    if (!area)
+        return {};
+    return report::fieldsOutside(*area, placedFields(n));
 }
 
 TReportDevice TReportPrinter::printerDevice(bool firstPageOpen) const

@@ -115,6 +115,17 @@ public:
     int SheetWidth() const override { return m_settings->SheetWidth(); }
     int SheetLength() const override { return m_settings->SheetLength(); }
 
+    /// Remembers where a field landed on the open page.
+    void placeField(const TPlacedField& field) override;
+    /// The fields the last run placed on page n, in drawing order; none for any other n.
+    const std::vector<TPlacedField>& placedFields(int n) const;
+    /// Where the selected printer can print on the page: the page less the edges the printer
+    /// reports. None when no printer is installed.
+    std::optional<TTenthsRect> printableArea() const;
+    /// The fields of page n that print text and reach past the printable area; none without
+    /// a printer.
+    std::vector<TFieldOutside> fieldsOutside(int n) const;
+
     /// Page n as a new picture owned by the caller, while generating or complete and
     /// 1 ≤ n ≤ page count; none otherwise or while page n is not stored yet.
     std::unique_ptr<platform::EmfPicture> GetPage(int n);
@@ -227,6 +238,7 @@ private:
     platform::DeviceCanvas* m_canvas = nullptr;
     std::unique_ptr<platform::EmfRecorder> m_picture;
     std::vector<std::unique_ptr<QObject>> m_pageObjects;
+    std::vector<std::vector<TPlacedField>> m_placedFields; // by page, from page 1
     TReportDestination m_destination = rdPageStore;
     int m_firstPage = 0;
     int m_lastPage = 0;

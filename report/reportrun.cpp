@@ -44,6 +44,12 @@ TReportRun::TReportRun(TCustomReport& report, TReportTarget& target)
     : m_report(report), m_target(target)
 {}
 
+void TReportRun::placeField(TPlacedField field)
+{
+    field.name = m_report.fieldName(field.name);
+    m_target.placeField(field);
+}
+
 int TReportRun::textHeight(platform::DeviceCanvas& canvas, const platform::CanvasFont& font)
 {
     for (const MeasuredHeight& m : m_textHeights) {

@@ -54,6 +54,8 @@ public:
     /// Every label of a font on a page measures the same, so it is measured once per canvas
     /// and font.
     int textHeight(platform::DeviceCanvas& canvas, const platform::CanvasFont& font) override;
+    /// Hands the field on to the target under the report's name for it.
+    void placeField(TPlacedField field) override;
 
     int currentX() const { return m_x; }
     int currentY() const { return m_y; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/device.h"
+#include "report/printablearea.h"
 
 class QString;
 
@@ -28,6 +29,8 @@ public:
     virtual int SpaceLeft() const = 0;
     /// Height of "W" in `font` on `canvas`, in device pixels; `font` is left selected.
     virtual int textHeight(platform::DeviceCanvas& canvas, const platform::CanvasFont& font) = 0;
+    /// A control has drawn on the open page in `field.box`; `field.name` is its component name.
+    virtual void placeField(TPlacedField field) = 0;
 };
 
 /// The output target of a report run (a report printer): where its job starts and ends, where
@@ -57,6 +60,9 @@ public:
     /// The paper's portrait width and length, tenths.
     virtual int SheetWidth() const = 0;
     virtual int SheetLength() const = 0;
+    /// Where a control drew on the open page, under the name the user knows it by. Targets
+    /// that do not look at placement ignore it.
+    virtual void placeField(const TPlacedField& field) { static_cast<void>(field); }
 };
 
 } // namespace report

@@ -228,7 +228,12 @@ def wait_for_pdf(candidates, before, cups_env, timeout=60):
         jobs = subprocess.run(["lpstat", "-o"], env=cups_env, capture_output=True,
                               text=True).stdout.strip()
         if new and not jobs:
-            size = os.path.getsize(new[0])
+            try:
+                size = os.path.getsize(new[0])
+            except FileNotFoundError:
+                # The full-page queue renames its file as it finishes.
+                time.sleep(0.3)
+                continue
             if size > 0 and size == last:
                 return new[0]
             last = size
@@ -242,6 +247,18 @@ def snapshot(candidates):
 
 
 
+def answer_print_anyway(desktop):
+    """With all offsets 0 the amount grid's last cells lie past the right edge a queue can
+    print on: the program names them and asks first. The proof prints them all the same."""
+    try:
+        box = desktop.find_window("^Quillmark$", timeout=5)
+    except qmdesktop.DesktopError:
+        return  # every field fits this queue
+    desktop.activate(box)
+    desktop.key("alt+y")
+    desktop.find_window("^Quillmark$", gone=True, timeout=10)
+
+
 def print_from_preview(desktop, app, candidates, cups_env, keep, name):
     before = snapshot(candidates)
     app.click_print()
@@ -250,6 +267,7 @@ def print_from_preview(desktop, app, candidates, cups_env, keep, name):
     # "打印" does nothing while the preview is still being generated.
     time.sleep(2.0)
     desktop.click(preview, *qmdesktop.PREVIEW_PRINT)
+    answer_print_anyway(desktop)
     pdf = wait_for_pdf(candidates, before, cups_env)
     saved = os.path.join(keep, name)
     shutil.copy2(pdf, saved)

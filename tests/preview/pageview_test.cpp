@@ -1,11 +1,17 @@
 #include "platform/emfpicture.h"
 #include "preview/reportpreview.h"
+#include "report/band.h"
+#include "report/label.h"
+#include "report/report.h"
 #include "report/reportmessages.h"
+#include "report/reportrun.h"
 #include "tests/preview/previewrun.h"
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QtMath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 using preview::TReportPreview;
@@ -326,4 +332,91 @@ TEST(PageView, SheetPaintsFrameAndShadowOnlyOnceThePageArrived)
     };
     for (const Pixel& p : pixels)
         EXPECT_EQ(sheet.pixelColor(p.x, p.y), p.colour) << p.x << "," << p.y;
+}
+
+TEST(PageView, ThePrintableAreaAndTheFieldsOutsideItAreDrawnOnTheScreenOnly)
+{
+    // A label ending 1986.6 tenths from the paper's left edge: inside a right edge of 100
+    // device pixels (42.3 tenths), outside one of 300 (127 tenths).
+    struct LabelRun
+    {
+        explicit LabelRun(std::unique_ptr<testsupport::FakePrinter> made) : device(std::move(made))
+        {
+            band->size().setUnits(report::TReportUnit::Native);
+            band->size().setHeight(400);
+            label->setCaption(QStringLiteral("12"));
+            label->setBounds(700, 10, 13, 17);
+        }
+        report::TReportPrinter& run(int edge)
+        {
+            rightEdge = edge;
+            device->device().printableWidth = device->device().width - 100 - rightEdge;
+            printer = std::make_unique<report::TReportPrinter>(&report, *device);
+            report::GenerateReport(report, *printer);
+            return *printer;
+        }
+        int rightEdge = 100;
+        std::unique_ptr<testsupport::FakePrinter> device;
+        report::TReport report;
+        report::TReportBand* band = new report::TReportBand(&report);
+        report::TReportLabel* label = new report::TReportLabel(band);
+        std::unique_ptr<report::TReportPrinter> printer;
+    };
+    struct Case
+    {
+        const char* what;
+        bool installed;
+        int rightEdge;
+        bool outside;
+    };
+    const Case cases[] = {
+        {"every field fits", true, 100, false},
+        {"the label crosses the right edge", true, 300, true},
+        {"no printer installed", false, 300, false},
+    };
+    std::optional<QByteArray> firstPage;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LabelRun r(c.installed ? std::make_unique<testsupport::FakePrinter>()
+                               : testsupport::FakePrinter::none());
+        report::TReportPrinter& printer = r.run(c.rightEdge);
+        TReportPreview view;
+        view.resize(900, 1200);
+        previewtest::showActive(view);
+        view.AttachPrinter(&printer);
+        view.setZoom(100);
+        ASSERT_NE(view.sheet()->picture(), nullptr);
+        const QImage sheet = view.sheet()->grab().toImage();
+        const auto count = [&sheet](QColor colour, QRect where) {
+            int n = 0;
+            for (int y = where.top(); y <= where.bottom(); ++y)
+                for (int x = where.left(); x <= where.right(); ++x)
+                    n += sheet.pixelColor(x, y) == colour;
+            return n;
+        };
+        const QColor line = preview::TReportPreviewImage::printableAreaColor();
+        const QColor red = preview::TReportPreviewImage::fieldOutsideColor();
+        const qreal sx = qreal(sheet.width()) / printer.paperWidth();
+        // The area's right edge, a dashed line: some of its pixels and not all.
+        const int edgeX = qRound((printer.paperWidth() - c.rightEdge * 254.0 / 600) * sx);
+        const int lineDots = count(line, QRect(edgeX - 1, 100, 3, 800));
+        if (c.installed) {
+            EXPECT_GT(lineDots, 100);
+            EXPECT_LT(lineDots, 3 * 800);
+        } else {
+            EXPECT_EQ(count(line, sheet.rect()), 0);
+        }
+        const report::TTenthsRect box = printer.placedFields(1).at(0).box;
+        const QRect onSheet(
+            qFloor(qreal(box.leftTenths) * sx) - 2, qFloor(qreal(box.topTenths) * sx) - 2,
+            qCeil(qreal(box.widthTenths) * sx) + 5, qCeil(qreal(box.heightTenths) * sx) + 5);
+        EXPECT_EQ(count(red, onSheet) > 0, c.outside);
+        EXPECT_EQ(count(red, sheet.rect()) > 0, c.outside);
+        // The page as stored (and printed) is the same whatever lies outside.
+        const QByteArray page = printer.GetPage(1)->bytes();
+        if (!firstPage)
+            firstPage = page;
+        EXPECT_EQ(page, *firstPage);
+        view.AttachPrinter(nullptr);
+    }
 }

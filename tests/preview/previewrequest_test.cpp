@@ -1,4 +1,6 @@
 #include "platform/controls.h"
+#include "platform/messages.h"
+#include "preview/printareawarning.h"
 #include "preview/standardpreview.h"
 #include "preview/standardpreviewinterface.h"
 #include "report/band.h"
@@ -11,7 +13,9 @@
 #include "tests/support/testsupport.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -251,4 +255,87 @@ TEST(PreviewRequest, AnErrorFromAToolbarButtonIsReportedInsideItsHandler)
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Printer selected is not valid.")});
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(report::TReportRequests::of(p.report).reportPrinter(), nullptr);
+}
+
+TEST(PreviewRequest, PrintingAPageWithAFieldOutsideThePrintableAreaAsksFirstAndNoSendsNothing)
+{
+    platform::setApplicationTitle(QStringLiteral("支票打印"));
+    enum class Answer
+    {
+        None, // the box must not come
+        No,
+        Enter,
+        Escape,
+        Yes
+    };
+    struct Case
+    {
+        const char* what;
+        int rightEdge; // device pixels at 600 dpi
+        Answer answer;
+        std::size_t pages;
+    };
+    const Case cases[] = {
+        {"every field fits", 100, Answer::None, 1},         {"no", 300, Answer::No, 0},
+        {"enter takes the default", 300, Answer::Enter, 0}, {"escape", 300, Answer::Escape, 0},
+        {"yes prints as before", 300, Answer::Yes, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PreviewedReport p;
+        p.device.device().printableWidth = p.device.device().width - 100 - c.rightEdge;
+        p.label->setObjectName(QStringLiteral("PrintLabel22"));
+        p.report.setFieldNamer([](const QString&) { return QStringLiteral("支票 金额小写 (分)"); });
+        // 10 mm margin + 700 pixels: the text ends left of 2100 − 42.3 but right of 2100 − 127.
+        p.label->setCaption(QStringLiteral("12"));
+        p.label->setBounds(700, 10, 13, 17);
+        QString title;
+        QString text;
+        bool noIsDefault = false;
+        bool asked = false;
+        bool stillOpen = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            answer.stop();
+            asked = true;
+            title = box->windowTitle();
+            text = box->text();
+            noIsDefault =
+                static_cast<QAbstractButton*>(box->defaultButton()) == box->button(QMessageBox::No);
+            if (c.answer == Answer::Yes)
+                box->button(QMessageBox::Yes)->click();
+            else if (c.answer == Answer::No)
+                box->button(QMessageBox::No)->click();
+            else
+                QTest::keyClick(box, c.answer == Answer::Enter ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        p.preview([&](TReportStandardPreview& w) {
+            answer.start(10);
+            w.Print->click();
+            answer.stop();
+            stillOpen = w.isVisible();
+            w.close();
+        });
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(p.device.pages().size(), c.pages);
+        if (c.pages == 0) {
+            EXPECT_TRUE(p.device.calls().isEmpty()) << p.device.calls().join(u' ').toStdString();
+        }
+        ASSERT_EQ(asked, c.answer != Answer::None);
+        if (!asked)
+            continue;
+        EXPECT_EQ(title, QStringLiteral("支票打印"));
+        EXPECT_TRUE(noIsDefault);
+        // The label's box as laid out, against the paper less the printer's right edge.
+        const report::TReportPage& page = p.report.page();
+        const long double right = page.leftMarginTenths() + (700 + p.label->width()) * 254.0L / 96;
+        const long double past = right - (page.widthTenths() - c.rightEdge * 254.0L / 600);
+        EXPECT_TRUE(text.contains(QStringLiteral("“Fake”"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("支票 金额小写 (分)：右边超出 ") +
+                                  preview::millimetresText(past) + u'\n'))
+            << text.toStdString();
+    }
 }

@@ -5,6 +5,7 @@
 // case in a process of its own.
 
 #include "platform/controls.h"
+#include "preview/reportpreview.h"
 #include "preview/standardpreview.h"
 #include "preview/standardpreviewinterface.h"
 #include "report/band.h"
@@ -52,8 +53,9 @@ struct DialogChoice
     int from = 0; // 0: all pages
     int to = 0;
     int copies = 1;
+    QString printer; // chosen in the dialog; empty: the one it shows
     // Seen in the dialog.
-    QString printer;
+    QString shown;
     int minPage = -1;
     int maxPage = -1;
     QPoint position;
@@ -80,7 +82,8 @@ void driveDialog(DialogChoice& choice)
         poll->stop();
         poll->deleteLater();
         choice.seen = true;
-        choice.printer = dialog->findChild<QComboBox*>(QStringLiteral("printers"))->currentText();
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        choice.shown = printers->currentText();
         auto* from = dialog->findChild<QSpinBox*>(QStringLiteral("from"));
         auto* to = dialog->findChild<QSpinBox*>(QStringLiteral("to"));
         choice.minPage = from->minimum();
@@ -97,6 +100,8 @@ void driveDialog(DialogChoice& choice)
             from->setValue(choice.from);
             to->setValue(choice.to);
         }
+        if (!choice.printer.isEmpty())
+            printers->setCurrentIndex(printers->findText(choice.printer));
         dialog->findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(choice.copies);
         dialog->accept();
     });
@@ -131,6 +136,8 @@ struct TwoPageReport
         band->size().setHeight(height);
         auto* label = new report::TReportLabel(band);
         label->setCaption(QString::fromLatin1(text));
+        // Below the queue's 36 pt top edge, so printing asks nothing.
+        label->setTop(60);
     }
 
     /// Runs the preview request; `inside` runs once its pages are generated, then it closes.
@@ -216,7 +223,7 @@ TEST(PreviewPrinting, TheDialogsRangeAndCopiesReachTheQueueAndEachPrintIsAJob)
 
     // The dialog: the report's pages only, on the default queue, placed across the middle
     // and a third of the way down.
-    EXPECT_EQ(choice.printer, CupsScheduler::genericQueue());
+    EXPECT_EQ(choice.shown, CupsScheduler::genericQueue());
     EXPECT_EQ(choice.minPage, 1);
     EXPECT_EQ(choice.maxPage, 2);
     EXPECT_EQ(choice.position.x(), (choice.screen.width() - choice.size.width()) / 2);
@@ -278,9 +285,54 @@ TEST(PreviewPrinting, AQueueRemovedWhileTheDialogIsOpenIsRefusedWithAMessage)
         stayedOpen = w.isVisible() && w.PageView->sheet()->picture() != nullptr;
     });
     EXPECT_TRUE(choice.seen);
-    EXPECT_EQ(choice.printer, CupsScheduler::genericQueue());
+    EXPECT_EQ(choice.shown, CupsScheduler::genericQueue());
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(r.report.tag(), 1);
     EXPECT_EQ(messages.texts(),
               QStringList{QStringLiteral("Printer 'quillmark-pdf' is no longer available.")});
+}
+
+TEST(PreviewPrinting, ChoosingAPrinterWithOtherEdgesInTheDialogChangesWhatIsMarked)
+{
+    ASSERT_TRUE(scheduler() && scheduler()->running()) << scheduler()->error().toStdString();
+    TwoPageReport r;
+    // Ends 2050 tenths from the paper's left edge: past the Generic PDF queue's 18 pt right
+    // edge (2036.5), inside the cups-pdf queue's 10 pt one (2064.7).
+    auto* band = r.report.findChildren<report::TReportBand*>().at(0);
+    auto* nearEdge = new report::TReportLabel(band);
+    nearEdge->setObjectName(QStringLiteral("NearEdge"));
+    nearEdge->setAutoSize(false);
+    nearEdge->setCaption(QStringLiteral("EDGE"));
+    nearEdge->setBounds(697, 60, 40, 17);
+    DialogChoice choice;
+    choice.printer = CupsScheduler::fullQueue();
+    std::vector<report::TFieldOutside> before;
+    std::vector<report::TFieldOutside> after;
+    int redBefore = 0;
+    int redAfter = 0;
+    const auto redPixels = [](TReportStandardPreview& w) {
+        const QImage sheet = w.PageView->sheet()->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x)
+                n += sheet.pixelColor(x, y) == preview::TReportPreviewImage::fieldOutsideColor();
+        return n;
+    };
+    r.preview([&](TReportStandardPreview& w) {
+        before = w.printer()->fieldsOutside(1);
+        redBefore = redPixels(w);
+        driveDialog(choice);
+        w.PrintSetup->click();
+        after = w.printer()->fieldsOutside(1);
+        redAfter = redPixels(w);
+    });
+    ASSERT_TRUE(choice.seen);
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before[0].name, QStringLiteral("NearEdge"));
+    ASSERT_EQ(before[0].overhangs.size(), 1u);
+    EXPECT_EQ(before[0].overhangs[0].side, report::TPaperSide::Right);
+    EXPECT_NEAR(static_cast<double>(before[0].overhangs[0].tenths), 2050 - (2100 - 63.5), 0.2);
+    EXPECT_GT(redBefore, 0);
+    EXPECT_TRUE(after.empty());
+    EXPECT_EQ(redAfter, 0);
 }

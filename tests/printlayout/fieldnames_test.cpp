@@ -1,5 +1,7 @@
 #include "printlayout/fieldnames.h"
+#include "printlayout/form2.h"
 #include "printlayout/printtable.h"
+#include "report/report.h"
 
 #include <QSet>
 #include <algorithm>
@@ -47,4 +49,15 @@ TEST(PrintedFieldNames, AreThePanelsGroupAndRowWithTheGridCellsPlace)
     }
     // Every field can be told from every other.
     EXPECT_EQ(names.size(), 25);
+}
+
+TEST(PrintedFieldNames, TheChequeReportNamesItsLabelsSoAndOtherComponentsByTheirOwnName)
+{
+    printlayout::TForm2 form;
+    const report::TCustomReport& report = *form.ChequeReport;
+    EXPECT_EQ(report.fieldName(QStringLiteral("PrintLabel22")),
+              QStringLiteral("支票 金额小写 (分)"));
+    EXPECT_EQ(report.fieldName(QStringLiteral("PrintLabel25")), QStringLiteral("存根 用途"));
+    EXPECT_EQ(report.fieldName(QStringLiteral("ColumnHeaderBand1")),
+              QStringLiteral("ColumnHeaderBand1"));
 }

@@ -24,7 +24,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -112,8 +114,18 @@ TEST(RegisterOnPaper, APrintedChequeIsRecordedOnceWithThePageThatWentToThePrinte
         cancelDialog(dialogSeen);
         window->PrintSetup->click();
         recordsAfterCancel = form1.recorder().open()->totals({}).records;
-        // 打印: one job on the default queue, the Generic PDF one.
+        // 打印: one job on the default queue, the Generic PDF one. With every offset 0 the
+        // amount grid's last cells lie past its right edge: the question is answered yes.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&answer] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                answer.stop();
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        answer.start(20);
         window->Print->click();
+        answer.stop();
         printed =
             scheduler()->waitForJobs() && CupsScheduler::waitForFile(scheduler()->outputPdf());
         window->ToolButton2->click(); // 退出

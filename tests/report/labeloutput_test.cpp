@@ -187,3 +187,105 @@ TEST(LabelOutput, FramesAreDrawnAroundLabelsAndBands)
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].x, printer.DeviceX(left + roundHalfEven(254.0L / 72)));
 }
+
+TEST(LabelOutput, EveryLabelTellsWhereItLandedUnderItsUsersNameAndWhetherItPrintedText)
+{
+    struct Case
+    {
+        const char* what;
+        TReportAlignment alignment;
+        const char* caption;
+        int left; // report pixels the label stands at once the caption is set
+        bool printsText;
+    };
+    const Case cases[] = {
+        {"left-aligned", taLeftJustify, "12", 92, true},
+        // "5" makes the 13-pixel label 7 wide about its centre: 92 + (13 − 7) div 2.
+        {"centred, grown about its centre", taCenter, "5", 95, true},
+        {"empty", taLeftJustify, "", 92, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LabelReport r;
+        r.label->setObjectName(QStringLiteral("PrintLabel3"));
+        r.report.setFieldNamer([](const QString& component) { return component + u'!'; });
+        r.label->setAlignment(c.alignment);
+        r.label->setCaption(QString::fromUtf8(c.caption));
+        ASSERT_EQ(r.label->left(), c.left);
+        TReportPrinter& printer = r.run(rdPageStore);
+        ASSERT_EQ(printer.placedFields(1).size(), 1u);
+        const TPlacedField& field = printer.placedFields(1)[0];
+        EXPECT_EQ(field.name, QStringLiteral("PrintLabel3!"));
+        EXPECT_EQ(field.printsText, c.printsText);
+        EXPECT_NEAR(field.box.leftTenths, 100 + c.left * 254.0L / 96, 1e-9L);
+        EXPECT_NEAR(field.box.topTenths, r.boxTop(), 1e-9L);
+        EXPECT_NEAR(field.box.widthTenths, r.label->width() * 254.0L / 96, 1e-9L);
+        EXPECT_NEAR(field.box.heightTenths, 17 * 254.0L / 96, 1e-9L);
+        EXPECT_TRUE(printer.placedFields(2).empty());
+        EXPECT_TRUE(printer.placedFields(0).empty());
+    }
+}
+
+TEST(LabelOutput, AFieldIsOutsideWhereThePrinterSaysItCannotPrint)
+{
+    // 600 dpi: 100 pixels are 42.33 tenths on the left and top; the printable width leaves
+    // 300 pixels (127 tenths) on the right and the length 200 (84.67 tenths) at the bottom.
+    FakePrinter::Device device;
+    device.printableWidth = device.width - 100 - 300;
+    device.printableHeight = device.height - 100 - 200;
+    struct Case
+    {
+        const char* what;
+        int left; // report pixels
+        int top;
+        std::vector<TPaperSide> sides;
+    };
+    const Case cases[] = {
+        {"inside", 92, 10, {}},
+        // The band starts at the 10 mm margins: −30 pixels put the label 21.7 tenths past the
+        // left and top edges.
+        {"past the left and top edges", -30, -30, {TPaperSide::Left, TPaperSide::Top}},
+        {"past the right edge", 720, 10, {TPaperSide::Right}},
+        {"past the bottom edge", 92, 1060, {TPaperSide::Bottom}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LabelReport r;
+        r.device.device() = device;
+        r.label->setCaption(QStringLiteral("12"));
+        r.label->setBounds(c.left, c.top, 13, 17);
+        TReportPrinter& printer = r.run(rdPageStore);
+        const TTenthsRect area = *printer.printableArea();
+        EXPECT_NEAR(area.leftTenths, 100 * 254.0L / 600, 1e-9L);
+        EXPECT_NEAR(area.rightTenths(), printer.paperWidth() - 300 * 254.0L / 600, 1e-9L);
+        EXPECT_NEAR(area.bottomTenths(), printer.paperLength() - 200 * 254.0L / 600, 1e-9L);
+        const std::vector<TFieldOutside> outside = printer.fieldsOutside(1);
+        if (c.sides.empty()) {
+            EXPECT_TRUE(outside.empty());
+            continue;
+        }
+        ASSERT_EQ(outside.size(), 1u);
+        ASSERT_EQ(outside[0].overhangs.size(), c.sides.size());
+        const TTenthsRect& box = printer.placedFields(1)[0].box;
+        for (std::size_t i = 0; i < c.sides.size(); ++i) {
+            const TOverhang& o = outside[0].overhangs[i];
+            EXPECT_EQ(o.side, c.sides[i]);
+            const long double expected =
+                o.side == TPaperSide::Left    ? area.leftTenths - box.leftTenths
+                : o.side == TPaperSide::Top   ? area.topTenths - box.topTenths
+                : o.side == TPaperSide::Right ? box.rightTenths() - area.rightTenths()
+                                              : box.bottomTenths() - area.bottomTenths();
+            EXPECT_NEAR(o.tenths, expected, 1e-9L);
+            EXPECT_GT(o.tenths, 0);
+        }
+    }
+    // No printer installed: no area, nothing outside.
+    LabelReport none;
+    none.label->setCaption(QStringLiteral("12"));
+    none.label->setBounds(2000, 10, 13, 17);
+    std::unique_ptr<FakePrinter> absent = FakePrinter::none();
+    TReportPrinter printer(&none.report, *absent);
+    GenerateReport(none.report, printer);
+    EXPECT_FALSE(printer.printableArea().has_value());
+    EXPECT_TRUE(printer.fieldsOutside(1).empty());
+}

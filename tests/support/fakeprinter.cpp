@@ -77,6 +77,12 @@ int FakePrinter::deviceCaps(platform::DeviceCap index) const
     if (!m_installed)
         return 0;
     switch (index) {
+    case platform::HORZRES:
+        return m_device.printableWidth > 0 ? m_device.printableWidth
+                                           : m_device.width - 2 * m_device.offsetX;
+    case platform::VERTRES:
+        return m_device.printableHeight > 0 ? m_device.printableHeight
+                                            : m_device.height - 2 * m_device.offsetY;
     case platform::LOGPIXELSX:
     case platform::LOGPIXELSY:
         return m_device.dpi;

@@ -27,6 +27,9 @@ public:
         int offsetY = 100;
         int width = 4961; // PHYSICALWIDTH: A4 at 600 dpi
         int height = 7016;
+        // HORZRES and VERTRES; 0: the paper less offsetX (offsetY) on both sides.
+        int printableWidth = 0;
+        int printableHeight = 0;
         platform::DEVMODE devMode = defaultDevMode();
         QList<qint16> paperCodes = {1, 9, 11};
     };
