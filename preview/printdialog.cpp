@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/messages.h"
 #include "platform/printer.h"
+#include "platform/screens.h"
 #include "report/report.h"
 #include "report/reportprinter.h"
 #include "report/reportrequests.h"
@@ -33,10 +34,11 @@ public:
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* dialog = static_cast<QWidget*>(watched);
             if (const QScreen* screen = dialog->screen()) {
-                const QRect s = screen->geometry();
+                const QRect s = screen->availableGeometry();
                 const QSize size = dialog->frameGeometry().size();
-                dialog->move(s.x() + (s.width() - size.width()) / 2,
-                             s.y() + (s.height() - size.height()) / 3);
+                const QPoint at(s.x() + (s.width() - size.width()) / 2,
+                                s.y() + (s.height() - size.height()) / 3);
+                dialog->move(platform::keptInside(QRect(at, size), s, false).topLeft());
             }
         }
         return false;

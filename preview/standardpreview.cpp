@@ -3,6 +3,7 @@
 #include "assets/assets.h"
 #include "platform/controls.h"
 #include "platform/messages.h"
+#include "platform/screens.h"
 #include "preview/printareawarning.h"
 #include "preview/printdialog.h"
 #include "report/report.h"
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -238,8 +240,10 @@ TReportStandardPreview::TReportStandardPreview(TReportPrinter* printer, QWidget*
         zoomState = wanted.prevInitialZoom;
         zoom = r->zoom();
     }
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    // The size asked for, cut to the screen's available area and centred in it: the title bar
+    // and the toolbar are always on the screen, and at 100 % the page starts below the toolbar.
+    if (const QScreen* screen = platform::screenForNewWindow())
+        setGeometry(platform::openInside(size(), screen->availableGeometry()));
     // The view takes its real size before a fit zoom is worked out from it.
     layout->activate();
 
@@ -502,6 +506,14 @@ bool TReportStandardPreview::handleKey(int key, Qt::KeyboardModifiers modifiers)
     default:
         return false;
     }
+}
+
+void TReportStandardPreview::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The window manager's frame is known once the window is up; it too stays on the screen.
+    if (!event->spontaneous())
+        QTimer::singleShot(0, this, [this] { platform::keepFrameOnScreen(*this); });
 }
 
 void TReportStandardPreview::resizeEvent(QResizeEvent* event)

@@ -1,14 +1,17 @@
 #include "platform/controls.h"
 #include "preview/standardpreview.h"
+#include "report/report.h"
 #include "report/reportmessages.h"
 #include "tests/preview/previewrun.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using preview::TReportStandardPreview;
@@ -196,7 +199,9 @@ TEST(PreviewWindow, SizeStateAndFirstZoomComeFromTheReport)
         report.setZoom(100);
         PreviewRun run(&report);
         TReportStandardPreview window(&run.printer());
-        EXPECT_EQ(window.size(), c.size);
+        // The size asked for, cut to the screen.
+        EXPECT_EQ(window.size(),
+                  c.size.boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()));
         EXPECT_EQ(window.windowState(), Qt::WindowNoState);
         EXPECT_EQ(window.PageView->zoomState(), c.viewState);
         int down = 0;
@@ -341,5 +346,40 @@ TEST(PreviewWindow, ClosingTellsTheReportOnceAndDestroysTheWindow)
         EXPECT_TRUE(p.window.isNull());
         ASSERT_EQ(log.printers.size(), 1u);
         EXPECT_EQ(log.printers[0], &p.run.printer());
+    }
+}
+
+TEST(PreviewWindow, OpensInsideTheScreenAndAt100PercentThePageStartsBelowTheToolbar)
+{
+    // The cheque report asks for 1600 x 2000, more than the screen; a small window is centred.
+    for (const QSize asked : {QSize(1600, 2000), QSize(600, 500)}) {
+        SCOPED_TRACE(testing::Message() << asked.width() << "x" << asked.height());
+        report::TReport report;
+        report.previewSettings().previewWidth = asked.width();
+        report.previewSettings().previewHeight = asked.height();
+        PreviewRun run(&report);
+        QPointer<TReportStandardPreview> window = new TReportStandardPreview(&run.printer());
+        previewtest::showActive(*window);
+        run.run(1);
+        QCoreApplication::processEvents();
+
+        // Frame, title bar and toolbar on the screen.
+        const QRect available = window->screen()->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(available.contains(frame));
+        const QRect toolbar(window->ToolBar1->mapToGlobal(QPoint(0, 0)), window->ToolBar1->size());
+        EXPECT_TRUE(available.contains(toolbar));
+        if (asked.height() > available.height()) {
+            EXPECT_EQ(frame.height(), available.height()) << "cut to the screen, not shrunk";
+        } else {
+            EXPECT_EQ(window->size(), asked);
+            EXPECT_LE((frame.center() - available.center()).manhattanLength(), 2);
+        }
+        // At 100 %, the page is taller than the view: it starts at the view's top.
+        ASSERT_TRUE(window->Zoom100->isChecked());
+        if (window->PageView->height() < window->PageView->sheet()->height()) {
+            EXPECT_EQ(window->PageView->sheet()->y(), 0);
+        }
+        delete window.data();
     }
 }
