@@ -3,9 +3,12 @@
 #include "platform/application.h"
 #include "platform/fonts.h"
 #include "platform/messages.h"
+#include "platform/translations.h"
 #include "preview/standardpreviewinterface.h"
 #include "printlayout/form2.h"
 #include "settings/settingspath.h"
+
+#include <QLocale>
 
 int main(int argc, char** argv)
 {
@@ -19,6 +22,8 @@ int main(int argc, char** argv)
     platform::setApplicationTitle(QStringLiteral("Quillmark"));
     QApplication::setApplicationName(QStringLiteral("Quillmark"));
     platform::installFontSubstitutions();
+    // Qt's own standard buttons and print dialog speak the desktop's language.
+    platform::installQtTranslations(QLocale::system());
     // The report engine's preview requests open the standard preview window.
     preview::registerStandardPreview();
     return app::runProgram(settings::settingsFilePath(),
