@@ -37,7 +37,6 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDropEvent>
-#include <QFrame>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -205,16 +204,9 @@ QString TForm1::supportNumber()
 
 void TForm1::createControls()
 {
-    Shape1 = new QFrame(this);
+    Shape1 = new platform::TShape(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setGeometry(10, 8, 858, 313);
-    Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Shape1->setLineWidth(1);
-    QPalette shapeColours = Shape1->palette();
-    shapeColours.setColor(QPalette::Window, Qt::white);
-    shapeColours.setColor(QPalette::WindowText, Qt::black);
-    Shape1->setPalette(shapeColours);
-    Shape1->setAutoFillBackground(true);
 
     Image1 = new platform::TImage(this);
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -15,7 +15,6 @@
 #include <utility>
 
 class QComboBox;
-class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -28,6 +27,7 @@ class TDBDateTimeEdit;
 
 namespace platform {
 class TImage;
+class TShape;
 class TStatusBar;
 } // namespace platform
 
@@ -104,7 +104,7 @@ public:
     /// A printer's shift as the settings file holds it.
     report::TDeviceShift printerShift(const QString& printerName) const;
 
-    QFrame* Shape1 = nullptr;
+    platform::TShape* Shape1 = nullptr;
     platform::TImage* Image1 = nullptr;
     QLabel *Label2 = nullptr, *Label5 = nullptr, *Label8 = nullptr, *Label9 = nullptr,
            *Label10 = nullptr, *Label11 = nullptr, *Label12 = nullptr, *Label13 = nullptr,

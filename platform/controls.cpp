@@ -49,6 +49,29 @@ void TImage::paintEvent(QPaintEvent*)
         painter.drawImage(QPoint(0, 0), m_picture);
 }
 
+TShape::TShape(QWidget* parent) : QWidget(parent)
+{}
+
+void TShape::setBrushColour(const QColor& colour)
+{
+    m_brush = colour;
+    update();
+}
+
+void TShape::setPenColour(const QColor& colour)
+{
+    m_pen = colour;
+    update();
+}
+
+void TShape::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_brush);
+    painter.setPen(m_pen);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 void TImage::mousePressEvent(QMouseEvent* event)
 {
     m_pressed = event->button() == Qt::LeftButton;

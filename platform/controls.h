@@ -40,6 +40,27 @@ private:
     bool m_pressed = false;
 };
 
+/// A drawn rectangle: a fill with a one-pixel outline, in colours of its own. A shape, not a
+/// control: nothing recolours it.
+class TShape : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TShape(QWidget* parent = nullptr);
+
+    void setBrushColour(const QColor& colour);
+    const QColor& brushColour() const { return m_brush; }
+    void setPenColour(const QColor& colour);
+    const QColor& penColour() const { return m_pen; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_brush = Qt::white;
+    QColor m_pen = Qt::black;
+};
+
 /// Up-down arrows tied to an edit: clicking an arrow, or Up/Down in the edit, writes the new
 /// whole number into the edit. Typing into the edit stays free.
 class TUpDown : public QWidget

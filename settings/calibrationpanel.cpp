@@ -481,9 +481,12 @@ void TCalibrationPanel::mouseMoveEvent(QMouseEvent* event)
     if (!m_dragging || !parentWidget())
         return;
     const QPoint inParent = mapToParent(event->position().toPoint()) - m_grabOffset;
-    const QRect area = parentWidget()->rect();
-    const int x = std::clamp(inParent.x(), 0, std::max(0, area.width() - width()));
-    const int y = std::clamp(inParent.y(), 0, std::max(0, area.height() - height()));
+    // Inside the client area: a frame painted by a skin lies outside the window's contents.
+    const QRect area = parentWidget()->contentsRect();
+    const int x =
+        std::clamp(inParent.x(), area.left(), std::max(area.left(), area.right() + 1 - width()));
+    const int y =
+        std::clamp(inParent.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height()));
     move(x, y);
 }
 

@@ -12,28 +12,59 @@ template <typename T> T at(QByteArrayView bytes, qsizetype offset)
     return qFromLittleEndian<T>(bytes.data() + offset);
 }
 
+constexpr qsizetype kFileHeader = 14;
+
+// The header's fields, when they describe a bitmap this decoder reads.
+struct Header
+{
+    quint32 dataOffset;
+    quint32 infoSize;
+    qint64 width;
+    qint64 height;
+    bool topDown;
+    int bits;
+};
+
+std::optional<Header> readHeader(QByteArrayView file)
+{
+    if (file.size() < kFileHeader + 40 || file[0] != 'B' || file[1] != 'M')
+        return std::nullopt;
+    Header h;
+    h.dataOffset = at<quint32>(file, 10);
+    h.infoSize = at<quint32>(file, 14);
+    if (h.infoSize < 40 || h.infoSize > quint32(file.size() - kFileHeader))
+        return std::nullopt;
+    h.width = at<qint32>(file, 18);
+    const qint64 rawHeight = at<qint32>(file, 22);
+    h.bits = at<quint16>(file, 28);
+    const quint32 compression = at<quint32>(file, 30);
+    h.topDown = rawHeight < 0;
+    h.height = h.topDown ? -rawHeight : rawHeight;
+    if (h.width <= 0 || h.height <= 0 || h.width > kMaxSide || h.height > kMaxSide ||
+        compression != 0)
+        return std::nullopt;
+    if (h.bits != 1 && h.bits != 4 && h.bits != 8 && h.bits != 24 && h.bits != 32)
+        return std::nullopt;
+    return h;
+}
+
 } // namespace
+
+std::optional<QSize> bmpSize(QByteArrayView file)
+{
+    const std::optional<Header> h = readHeader(file);
+    if (!h)
+        return std::nullopt;
+    return QSize(int(h->width), int(h->height));
+}
 
 QImage decodeBmp(QByteArrayView file)
 {
-    constexpr qsizetype kFileHeader = 14;
-    if (file.size() < kFileHeader + 40 || file[0] != 'B' || file[1] != 'M')
+    const std::optional<Header> header = readHeader(file);
+    if (!header)
         return {};
-    const quint32 dataOffset = at<quint32>(file, 10);
-    const quint32 infoSize = at<quint32>(file, 14);
-    if (infoSize < 40 || infoSize > quint32(file.size() - kFileHeader))
-        return {};
-    const qint64 width = at<qint32>(file, 18);
-    const qint64 rawHeight = at<qint32>(file, 22);
-    const int bits = at<quint16>(file, 28);
-    const quint32 compression = at<quint32>(file, 30);
+    const auto [dataOffset, infoSize, width, height, topDown, bits] = *header;
     quint32 colours = at<quint32>(file, 46);
-    const bool topDown = rawHeight < 0;
-    const qint64 height = topDown ? -rawHeight : rawHeight;
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || compression != 0)
-        return {};
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
-        return {};
 
     QList<QRgb> palette;
     if (bits <= 8) {

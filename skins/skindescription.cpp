@@ -1,5 +1,6 @@
 #include "skins/skindescription.h"
 
+#include "platform/errors.h"
 #include "platform/gbk.h"
 #include "platform/profile_text.h"
 #include "skins/bmp.h"
@@ -73,35 +74,37 @@ public:
         return QColor(rgb[0], rgb[1], rgb[2]);
     }
 
-    // The bitmap of an image key: absent without a name, empty when it cannot be had.
-    std::pair<bool, QImage> bitmap(QByteArrayView section, QByteArrayView key, bool trans) const
+    // The bitmap of an image key: absent without a name, empty when it cannot be had. Each
+    // entry is decoded once, and every reference shares that one picture.
+    std::pair<bool, QImage> bitmap(QByteArrayView section, QByteArrayView key) const
     {
         const QString name = text(section, key).toLower();
         if (name.isEmpty())
             return {false, {}};
         if (!name.endsWith(u".bmp"))
             return {true, {}};
+        if (const auto decoded = m_bitmaps.find(name); decoded != m_bitmaps.end())
+            return {true, decoded->second};
         const SkinEntry* entry = m_container.find(name);
         if (!entry)
             return {true, {}};
-        QImage image = decodeBmp(entry->data);
-        if (trans && !image.isNull()) {
-            image = image.convertToFormat(QImage::Format_ARGB32);
-            for (int y = 0; y < image.height(); ++y) {
-                auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-                for (int x = 0; x < image.width(); ++x)
-                    if (row[x] == kTransparentColour)
-                        row[x] = 0;
-            }
+        if (const std::optional<QSize> size = bmpSize(entry->data)) {
+            // Counted before decoding: past the budget nothing more is allocated.
+            m_pixels += qint64(size->width()) * size->height();
+            if (m_pixels > kSkinPixelBudget)
+                throw platform::EError(
+                    QStringLiteral("The skin's pictures are too large: they hold more than %1 "
+                                   "pixels")
+                        .arg(kSkinPixelBudget));
         }
-        return {true, image};
+        return {true, m_bitmaps.emplace(name, seeThrough(decodeBmp(entry->data))).first->second};
     }
 
     SkinElement element(QByteArrayView section, QByteArrayView imageKey = "Image") const
     {
         SkinElement e;
         e.trans = integer(section, "Trans") != 0;
-        auto [present, image] = bitmap(section, imageKey, e.trans);
+        auto [present, image] = bitmap(section, imageKey);
         e.present = present;
         e.image = std::move(image);
         e.leftWidth = std::max(0, integer(section, "LeftWidth"));
@@ -124,7 +127,7 @@ public:
     {
         FrameSide s;
         s.trans = integer("Personality", name + "Trans") != 0;
-        auto [present, image] = bitmap("Personality", name, s.trans);
+        auto [present, image] = bitmap("Personality", name);
         s.present = present;
         s.image = std::move(image);
         s.topHeight = std::max(0, integer("Personality", name + "TopHeight"));
@@ -135,10 +138,35 @@ public:
         return s;
     }
 
+    // The skin's transparent colour is see-through wherever the skin paints, whatever the
+    // element's "Trans" says: a bitmap drawn with it visible shows magenta corners.
+    static QImage seeThrough(QImage image)
+    {
+        if (image.isNull())
+            return image;
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (row[x] == kTransparentColour)
+                    row[x] = 0;
+        }
+        return image;
+    }
+
     const SkinContainer& m_container;
+    mutable std::map<QString, QImage> m_bitmaps;
+    mutable qint64 m_pixels = 0;
     QList<platform::ProfileSection> m_list;
     mutable std::map<QByteArray, std::optional<QByteArrayView>> m_sections;
 };
+
+// Shifts and coordinates are kept within a bitmap's largest side either way, so sums of them
+// with window sizes cannot overflow.
+int offset(int value)
+{
+    return std::clamp(value, -kMaxSkinOffset, kMaxSkinOffset);
+}
 
 QImage sliceOf(const QImage& image, int frames, int index, bool horizontal)
 {
@@ -252,8 +280,8 @@ SkinDescription readSkinDescription(const SkinContainer& container)
     d.tileLeftMenu = r.integer("Personality", "TileLeftMenu");
     d.tileRightMenu = r.integer("Personality", "TileRightMenu");
     d.textAlignment = std::clamp(r.integer("Personality", "TextAlignment"), 0, 2);
-    d.textShift = r.integer("Personality", "TextShift");
-    d.textShiftVert = r.integer("Personality", "TextShiftVert");
+    d.textShift = offset(r.integer("Personality", "TextShift"));
+    d.textShiftVert = offset(r.integer("Personality", "TextShiftVert"));
     d.textRightClip = std::max(0, r.integer("Personality", "TextRightClip"));
 
     d.button = r.element("Buttons", "Bitmap");
@@ -263,6 +291,9 @@ SkinDescription readSkinDescription(const SkinContainer& container)
     d.radioButton.frames = std::clamp(r.integer("Buttons", "RadioButtonFrame", 2), 1, 16);
 
     for (const QByteArray& name : profileSections(ini->data)) {
+        // A title bar has room for a few; thousands would only slow every repaint down.
+        if (d.captionButtons.size() == kMaxCaptionButtons)
+            break;
         const QByteArray upper = name.toUpper();
         if (!upper.startsWith("BUTTON") || upper == "BUTTONS" || upper == "BUTTON.RADIO" ||
             upper == "BUTTON.CHECKBOX" || upper == "BUTTON")
@@ -273,12 +304,12 @@ SkinDescription readSkinDescription(const SkinContainer& container)
         b.visibility = r.integer(name, "Visibility");
         if (b.action == caDecoration && b.visibility != 0)
             continue;
-        b.image = r.bitmap(name, "ButtonImage", true).second;
+        b.image = r.bitmap(name, "ButtonImage").second;
         b.frames = std::clamp(r.integer(name, "Frame", 3), 1, 8);
         b.visibility1 = r.integer(name, "Visibility1");
         b.align = r.integer(name, "Align", 1);
-        b.x = r.integer(name, "Xcoord");
-        b.y = r.integer(name, "Ycoord");
+        b.x = offset(r.integer(name, "Xcoord"));
+        b.y = offset(r.integer(name, "Ycoord"));
         b.combineOp = r.integer(name, "CombineOp");
         d.captionButtons.append(b);
     }

@@ -12,8 +12,15 @@ namespace skins {
 
 class SkinContainer;
 
-/// Pixels of this colour are see-through in a bitmap whose "Trans" key is set.
+/// Pixels of this colour are see-through in every bitmap of a skin.
 inline constexpr QRgb kTransparentColour = 0xFFFF00FF;
+/// The most pixels the distinct bitmaps of one skin may hold together (64 MB decoded); a
+/// skin past it is refused with an error.
+inline constexpr qint64 kSkinPixelBudget = 16 * 1024 * 1024;
+/// The range "TextShift", "TextShiftVert", "Xcoord" and "Ycoord" are clamped to.
+inline constexpr int kMaxSkinOffset = 16384;
+/// Caption button sections past this many are not read.
+inline constexpr int kMaxCaptionButtons = 32;
 
 /// One skinned part: a bitmap of one or more equal frames side by side (normal, mouse-over,
 /// pressed, disabled), margins kept unstretched, and state colours.
@@ -94,8 +101,9 @@ struct SkinDescription
 /// The names of the single-element sections read into SkinDescription::elements.
 const QList<QString>& elementSections();
 
-/// Reads the description entry of a container and decodes the bitmaps it names. Missing
-/// sections, keys and bitmaps leave the parts absent or empty; nothing here raises.
+/// Reads the description entry of a container and decodes the bitmaps it names, each once.
+/// Missing sections, keys and bitmaps leave the parts absent or empty; bitmaps holding more
+/// than kSkinPixelBudget pixels together raise an error.
 SkinDescription readSkinDescription(const SkinContainer& container);
 
 /// The section names of an INI text in file order.

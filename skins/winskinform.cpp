@@ -1,6 +1,7 @@
 #include "skins/winskinform.h"
 
-#include "platform/fonts.h"
+#include "platform/screens.h"
+#include "skins/framepainter.h"
 #include "skins/skindata.h"
 #include "skins/skinmanager.h"
 #include "skins/skinstyle.h"
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStatusBar>
@@ -35,13 +37,6 @@
 #include <optional>
 
 namespace skins {
-
-// One face for the Latin and the Chinese characters of a title: a window font without Chinese
-// would make Qt look for a second one, which was a noticeable part of the program's start.
-static QFont titleFont()
-{
-    return platform::songti(12, true);
-}
 
 /// The painted frame: a child at the bottom of the window's stack, masked to the frame's ring
 /// so the client area stays the window's own.
@@ -68,21 +63,7 @@ public:
     /// Where each visible caption button lies, in window coordinates.
     QList<std::pair<QRect, const CaptionButton*>> buttonRects() const
     {
-        QList<std::pair<QRect, const CaptionButton*>> rects;
-        const Qt::WindowFlags flags = m_form->windowHints();
-        for (const CaptionButton& b : m_form->captionButtons()) {
-            if ((b.visibility == 1 || b.action == caMaximize) &&
-                !(flags & Qt::WindowMaximizeButtonHint))
-                continue;
-            if ((b.visibility == 2 || b.action == caMinimize) &&
-                !(flags & Qt::WindowMinimizeButtonHint))
-                continue;
-            const int bw = b.image.isNull() ? 16 : b.image.width() / std::max(b.frames, 1);
-            const int bh = b.image.isNull() ? 14 : b.image.height();
-            const int x = b.align == 0 ? b.x : width() - b.x - bw;
-            rects.append({QRect(x, b.y, bw, bh), &b});
-        }
-        return rects;
+        return captionButtonRects(m_form->captionButtons(), width(), m_form->windowHints());
     }
 
 protected:
@@ -92,61 +73,16 @@ protected:
         if (!skin)
             return;
         QPainter p(this);
-        const bool active = parentWidget()->isActiveWindow();
-        const QMargins m = m_form->frameMargins();
-        p.fillRect(rect(), skin->buttonFace());
-        const auto side = [&](const FrameSide& s, const QRect& r, bool across) {
-            SkinElement e;
-            e.image = s.frame(active);
-            e.tile = !s.stretch;
-            if (across) {
-                e.leftWidth = s.topHeight;
-                e.rightWidth = s.botHeight;
-            } else {
-                e.topHeight = s.topHeight;
-                e.bottomHeight = s.botHeight;
-            }
-            drawSkinElement(&p, r, e, 0);
-        };
-        side(skin->left, QRect(0, m.top(), m.left(), height() - m.top() - m.bottom()), false);
-        side(skin->right,
-             QRect(width() - m.right(), m.top(), m.right(), height() - m.top() - m.bottom()),
-             false);
-        side(skin->bottom, QRect(0, height() - m.bottom(), width(), m.bottom()), true);
-        side(skin->top, QRect(0, 0, width(), m.top()), true);
-
-        // Icon, then the title between it and the caption buttons.
-        const QIcon icon = parentWidget()->windowIcon();
-        const QRect iconRect(m.left() + 2, (m.top() - 16) / 2, 16, 16);
-        if (!icon.isNull())
-            icon.paint(&p, iconRect);
-        int rightEnd = width() - m.right() - skin->textRightClip;
-        for (const auto& [r, b] : buttonRects())
-            if (b->align != 0)
-                rightEnd = std::min(rightEnd, r.left() - 4);
-        QRect text(iconRect.right() + 6 + skin->textShift, skin->textShiftVert,
-                   rightEnd - iconRect.right() - 6 - skin->textShift, m.top());
-        p.setFont(titleFont());
-        p.setPen(skin->colour(active ? QStringLiteral("TitleTextActive")
-                                     : QStringLiteral("TitleTextNoActive"),
-                              active ? Qt::white : Qt::lightGray));
-        const Qt::Alignment align = skin->textAlignment == 1   ? Qt::AlignHCenter
-                                    : skin->textAlignment == 2 ? Qt::AlignRight
-                                                               : Qt::AlignLeft;
-        p.drawText(text, int(align | Qt::AlignVCenter),
-                   p.fontMetrics().elidedText(parentWidget()->windowTitle(), Qt::ElideRight,
-                                              std::max(text.width(), 0)));
-
-        for (const auto& [r, b] : buttonRects()) {
-            const int frame = m_pressed == b && r.contains(m_mouse) ? 2
-                              : r.contains(m_mouse)                 ? 1
-                                                                    : 0;
-            if (!b->image.isNull()) {
-                const int fw = b->image.width() / std::max(b->frames, 1);
-                p.drawImage(r.topLeft(),
-                            b->image.copy(std::min(frame, b->frames - 1) * fw, 0, fw, r.height()));
-            }
-        }
+        FrameState state;
+        state.size = size();
+        state.margins = m_form->frameMargins();
+        state.active = parentWidget()->isActiveWindow();
+        state.title = parentWidget()->windowTitle();
+        state.icon = parentWidget()->windowIcon();
+        state.hints = m_form->windowHints();
+        state.mouse = m_mouse;
+        state.pressed = m_pressed;
+        paintFrame(p, *skin, m_form->captionButtons(), state);
     }
 
     void mouseMoveEvent(QMouseEvent* event) override
@@ -441,16 +377,6 @@ QMenu* TWinSkinForm::systemMenu()
     return menu;
 }
 
-QMargins TWinSkinForm::frameMarginsOf(const SkinDescription& skin)
-{
-    const auto thickness = [](const FrameSide& s, bool across) {
-        const QImage f = s.frame(true);
-        return f.isNull() ? 0 : across ? f.height() : f.width();
-    };
-    return QMargins(thickness(skin.left, false), thickness(skin.top, true),
-                    thickness(skin.right, false), thickness(skin.bottom, true));
-}
-
 QPalette TWinSkinForm::windowPalette() const
 {
     QPalette p = m_oldPalette;
@@ -510,37 +436,50 @@ void TWinSkinForm::applyFrame()
     }
 
     const QSize grow(m.left() + m.right() + m_widened, m.top() + m.bottom());
-    if (QLayout* layout = w->layout()) {
+    const QMargins around = m + QMargins(m_widened / 2, 0, m_widened - m_widened / 2, 0);
+    QLayout* layout = w->layout();
+    if (layout) {
         m_oldLayoutMargins = layout->contentsMargins();
-        layout->setContentsMargins(m_oldLayoutMargins + m +
-                                   QMargins(m_widened / 2, 0, m_widened - m_widened / 2, 0));
+        layout->setContentsMargins(m_oldLayoutMargins + around);
     } else {
         for (QObject* o : w->children()) {
             auto* child = qobject_cast<QWidget*>(o);
             if (!child || child->isWindow())
                 continue;
-            child->move(child->pos() + QPoint(m.left() + m_widened / 2, m.top()));
+            child->move(child->pos() + QPoint(around.left(), around.top()));
             m_shifted.append(child);
         }
+        // What is left inside the frame, for controls that keep within the client area.
+        m_oldContentsMargins = w->contentsMargins();
+        w->setContentsMargins(m_oldContentsMargins + around);
     }
     // Only the window type and the frameless hint: the title and button hints would bring the
     // system's decorations back on some window systems.
     setFlagsInPlace(w, (m_oldFlags & (Qt::WindowType_Mask | Qt::WindowStaysOnTopHint)) |
                            Qt::FramelessWindowHint);
-    if (m_oldMin.width() > 0 || m_oldMin.height() > 0)
+    // A window sized by its layout keeps it so: the layout's margins now hold the frame, and a
+    // minimum set here would stop the layout from growing the window when its contents grow.
+    if (m_oldMin == m_oldMax)
+        w->setFixedSize(m_oldMin + grow);
+    else if (!layout && (m_oldMin.width() > 0 || m_oldMin.height() > 0))
         w->setMinimumSize(m_oldMin + grow);
-    if (m_oldMax.width() < QWIDGETSIZE_MAX)
+    if (m_oldMin != m_oldMax && m_oldMax.width() < QWIDGETSIZE_MAX)
         w->setMaximumWidth(std::min(m_oldMax.width() + grow.width(), QWIDGETSIZE_MAX));
-    if (m_oldMax.height() < QWIDGETSIZE_MAX)
+    if (m_oldMin != m_oldMax && m_oldMax.height() < QWIDGETSIZE_MAX)
         w->setMaximumHeight(std::min(m_oldMax.height() + grow.height(), QWIDGETSIZE_MAX));
-    w->setGeometry(client.x() - m.left() - m_widened / 2, client.y() - m.top(),
-                   client.width() + grow.width(), client.height() + grow.height());
+    // The frame grows the window around its client, and the whole of it stays on the screen.
+    QRect outer(client.x() - around.left(), client.y() - around.top(),
+                client.width() + grow.width(), client.height() + grow.height());
+    if (const QScreen* screen = w->screen())
+        outer = platform::keptInside(outer, screen->availableGeometry(),
+                                     w->minimumSize() != w->maximumSize());
+    w->setGeometry(outer);
     m_framed = true;
     auto* frame = new TSkinFrame(w, this);
     m_frame = frame;
     frame->relayout();
     frame->show();
-    m_heldWidth = client.width() + grow.width();
+    m_heldWidth = outer.width();
     holdWidth();
 }
 
@@ -568,12 +507,16 @@ void TWinSkinForm::removeFrame()
     const QSize grow(m.left() + m.right() + m_widened, m.top() + m.bottom());
     if (QLayout* layout = w->layout())
         layout->setContentsMargins(m_oldLayoutMargins);
+    else
+        w->setContentsMargins(m_oldContentsMargins);
     for (const QPointer<QWidget>& child : std::as_const(m_shifted))
         if (child)
             child->move(child->pos() - QPoint(m.left() + m_widened / 2, m.top()));
     m_shifted.clear();
     setFlagsInPlace(w, m_oldFlags);
-    w->setMinimumSize(m_oldMin);
+    // Given back as they were set: a layout keeps governing the minimum it governed.
+    if (!w->layout() || m_oldMin == m_oldMax)
+        w->setMinimumSize(m_oldMin);
     w->setMaximumSize(m_oldMax);
     w->setGeometry(outer.x() + m.left() + m_widened / 2, outer.y() + m.top(),
                    outer.width() - grow.width(), outer.height() - grow.height());

@@ -62,7 +62,6 @@ private:
     bool shouldSkinControl(QWidget* control) const;
     /// The window's colours: only the face; text colours stay with the controls.
     QPalette windowPalette() const;
-    static QMargins frameMarginsOf(const SkinDescription& skin);
 
     QPointer<QWidget> m_window;
     const QObject* m_windowObject;
@@ -80,6 +79,7 @@ private:
     Qt::WindowFlags m_oldFlags;
     QSize m_oldMin, m_oldMax;
     QMargins m_oldLayoutMargins;
+    QMargins m_oldContentsMargins;
     int m_widened = 0;
     int m_heldWidth = 0;
     QList<QPointer<QWidget>> m_shifted;

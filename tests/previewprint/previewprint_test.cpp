@@ -4,6 +4,7 @@
 // The scheduler starts once per process (Qt and CUPS read CUPS_SERVER once); ctest runs every
 // case in a process of its own.
 
+#include "assets/assets.h"
 #include "platform/controls.h"
 #include "preview/reportpreview.h"
 #include "preview/standardpreview.h"
@@ -13,6 +14,9 @@
 #include "report/previewinterface.h"
 #include "report/report.h"
 #include "report/reportrequests.h"
+#include "skins/skindata.h"
+#include "skins/skinmanager.h"
+#include "skins/winskinform.h"
 #include "tests/preview/previewrun.h"
 #include "tests/support/cupsenvironment.h"
 #include "tests/support/cupsscheduler.h"
@@ -21,11 +25,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPointer>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QUuid>
@@ -335,4 +343,73 @@ TEST(PreviewPrinting, ChoosingAPrinterWithOtherEdgesInTheDialogChangesWhatIsMark
     EXPECT_GT(redBefore, 0);
     EXPECT_TRUE(after.empty());
     EXPECT_EQ(redAfter, 0);
+}
+
+TEST(PreviewPrinting, TheSkinnedDialogShowsEverythingAndGrowsWithItsOptions)
+{
+    ASSERT_TRUE(scheduler() && scheduler()->running()) << scheduler()->error().toStdString();
+    // The program's built-in skin on every window, the print dialog's among them.
+    skins::TSkinManager::shutdown();
+    QWidget owner;
+    auto* skin = new skins::TSkinData(&owner);
+    skin->setSkinStream(assets::load(QStringLiteral("skin_builtin.skin")));
+    skin->setActive(true);
+    skin->Loaded();
+    owner.show();
+    QApplication::setActiveWindow(&owner);
+    (void)QTest::qWaitForWindowActive(&owner);
+
+    TwoPageReport r;
+    QStringList cut;
+    int seeThrough = -1;
+    QSize collapsed;
+    QSize expanded;
+    QSize tabsShown;
+    QSize tabsWanted;
+    bool seen = false;
+    r.preview([&](TReportStandardPreview& w) {
+        auto* poll = new QTimer;
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            const skins::TWinSkinForm* form =
+                dialog ? skins::TSkinManager::instance(false)->formOf(dialog) : nullptr;
+            if (!form || !form->framed())
+                return;
+            poll->deleteLater();
+            poll->stop();
+            seen = true;
+            QCoreApplication::processEvents();
+            collapsed = dialog->size();
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->text().contains(QStringLiteral("Options")))
+                    b->click();
+            QTest::qWait(100);
+            expanded = dialog->size();
+            if (auto* tabs = dialog->findChild<QTabWidget*>()) {
+                tabsShown = tabs->size();
+                tabsWanted = tabs->minimumSizeHint();
+            }
+            // Every visible text fits its label.
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                if (label->isVisibleTo(dialog) && !label->text().isEmpty() &&
+                    label->width() < label->minimumSizeHint().width())
+                    cut << label->text();
+            const QImage shot = dialog->grab().toImage();
+            seeThrough = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (shot.pixel(x, y) == skins::kTransparentColour)
+                        ++seeThrough;
+            dialog->reject();
+        });
+        poll->start();
+        w.PrintSetup->click();
+    });
+    skins::TSkinManager::shutdown();
+    ASSERT_TRUE(seen) << "no skinned print dialog";
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'|').toStdString();
+    EXPECT_GT(expanded.height(), collapsed.height()) << "the options did not make room";
+    EXPECT_GE(tabsShown.height(), tabsWanted.height()) << "the options are squeezed";
+    EXPECT_EQ(seeThrough, 0) << "the skin's transparent colour shows";
 }
