@@ -27,14 +27,15 @@ QuestionSink& questionSink()
     return s;
 }
 
-void showBox(MessageKind kind, const QString& text)
+void showBox(MessageKind kind, const QString& text, QWidget* owner = nullptr)
 {
     if (sink()) {
         sink()(kind, text);
         return;
     }
     QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    applicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
+                    applicationTitle(), text, QMessageBox::Ok,
+                    owner ? owner : QApplication::activeWindow());
     box.exec();
 }
 
@@ -57,9 +58,9 @@ QString withFullStop(const QString& message)
     return message;
 }
 
-void showMessage(const QString& text)
+void showMessage(const QString& text, QWidget* owner)
 {
-    showBox(MessageKind::Information, text);
+    showBox(MessageKind::Information, text, owner);
 }
 
 bool askYesNo(const QString& text)

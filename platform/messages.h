@@ -21,8 +21,9 @@ void setApplicationTitle(const QString& title);
 /// Appends a full stop when the last character sorts after "." in code order.
 QString withFullStop(const QString& message);
 
-/// A modal message box with an OK button, captioned with the application title.
-void showMessage(const QString& text);
+/// A modal message box with an OK button, captioned with the application title, over `owner`
+/// (which gets the focus back when it closes) or else over the active window.
+void showMessage(const QString& text, QWidget* owner = nullptr);
 
 /// A modal warning that asks a question, captioned with the application title: true for Yes.
 /// No is the default answer, so Enter or closing the box answers it.

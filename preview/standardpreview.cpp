@@ -34,6 +34,14 @@ constexpr int PictureSize = 32;
 constexpr int PictureCount = 15;
 constexpr int StatusBarHeight = 19;
 
+const QString& noPrinterMessage()
+{
+    static const QString text =
+        QStringLiteral("No printer is installed. The report can be previewed, but printing and "
+                       "printer setup need a printer.");
+    return text;
+}
+
 QString& sharedPreviewTitle()
 {
     static QString title;
@@ -271,6 +279,7 @@ TReportStandardPreview::TReportStandardPreview(TReportPrinter* printer, QWidget*
     }
     PageView->setFocus();
     setWindowState(state);
+    m_tellNoPrinter = printer && !printer->printersPresent();
     // Key preview: the window sees every key before the focused control does.
     qApp->installEventFilter(this);
 }
@@ -371,10 +380,19 @@ void TReportStandardPreview::ToolButton2Click()
     close();
 }
 
+bool TReportStandardPreview::printerInstalled()
+{
+    if (m_printer && !m_printer->printersPresent()) {
+        platform::showMessage(noPrinterMessage(), this);
+        return false;
+    }
+    return true;
+}
+
 void TReportStandardPreview::PrintSetupClick()
 {
     report::TCustomReport* r = report();
-    if (!r)
+    if (!r || !printerInstalled())
         return;
     RunPrintSetup(*r);
     // Also after a cancel: the choices of the last confirmation, or their defaults.
@@ -428,7 +446,7 @@ bool TReportStandardPreview::printAnyway() const
 
 void TReportStandardPreview::PrintClick()
 {
-    if (!m_printer || !printAnyway())
+    if (!m_printer || !printerInstalled() || !printAnyway())
         return;
     if (report::TCustomReport* r = report())
         report::TReportRequests::of(*r).Print();
@@ -442,6 +460,7 @@ void TReportStandardPreview::PageViewPageAvailable(QObject*, int)
     if (m_printer && m_printer->status() == report::psComplete) {
         PrintSetup->setEnabled(true);
         Print->setEnabled(true);
+        tellNoPrinterOnce();
     }
 }
 
@@ -506,6 +525,23 @@ bool TReportStandardPreview::handleKey(int key, Qt::KeyboardModifiers modifiers)
     default:
         return false;
     }
+}
+
+void TReportStandardPreview::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        tellNoPrinterOnce();
+}
+
+void TReportStandardPreview::tellNoPrinterOnce()
+{
+    // Once the window is up: active, or its page there. The box is this window's, which gets
+    // the focus back when it closes. The page is shown all the same.
+    if (!m_tellNoPrinter)
+        return;
+    m_tellNoPrinter = false;
+    QTimer::singleShot(0, this, [this] { platform::showMessage(noPrinterMessage(), this); });
 }
 
 void TReportStandardPreview::showEvent(QShowEvent* event)

@@ -109,6 +109,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -122,11 +123,15 @@ private:
     /// outside or the user says yes.
     bool printAnyway() const;
     report::TCustomReport* report() const;
+    /// False, after telling the user, when no printer is installed.
+    bool printerInstalled();
+    void tellNoPrinterOnce();
 
     QPointer<report::TReportPrinter> m_printer;
     QButtonGroup* m_zoomGroup;
     int m_lastProgress = 0;
     bool m_closing = false;
+    bool m_tellNoPrinter = false;
 };
 
 } // namespace preview

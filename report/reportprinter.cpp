@@ -345,7 +345,10 @@ void TReportPrinter::ApplyPrinterValues(const TCustomReport& report)
     values.paperSize = report.page().paperSize();
     values.orientation = report.page().orientation();
     m_settings->setValues(values);
-    if (m_settings->paperSize() == TReportPaperSize::Custom) {
+    // A custom paper is the page's; so is the default paper without a printer, which has no
+    // size then: the page is laid out on the report's own paper and the preview still shows it.
+    if (m_settings->paperSize() == TReportPaperSize::Custom ||
+        (!m_printersPresent && m_settings->SheetWidth() <= 0)) {
         m_settings->setSheetWidth(roundHalfEven(report.page().widthTenths()));
         m_settings->setSheetLength(roundHalfEven(report.page().lengthTenths()));
     }

@@ -33,15 +33,17 @@ using previewtest::openPreview;
 // standard window.
 struct PreviewedReport
 {
-    PreviewedReport()
+    /// On `system`'s printers, or on a fake device of its own.
+    explicit PreviewedReport(testsupport::FakePrinter* system = nullptr)
     {
         preview::registerStandardPreview();
         report.previewSettings().previewWidth = 800;
         report.previewSettings().previewHeight = 600;
         label->setCaption(QStringLiteral("壹万元"));
-        report::TReportRequests::of(report).setPrinterMaker([this](report::TCustomReport& r) {
-            return std::make_unique<TReportPrinter>(&r, device);
-        });
+        report::TReportRequests::of(report).setPrinterMaker(
+            [this, system](report::TCustomReport& r) {
+                return std::make_unique<TReportPrinter>(&r, system ? *system : device);
+            });
     }
     ~PreviewedReport()
     {
@@ -143,26 +145,40 @@ TEST(PreviewRequest, ClosingAtOnceWithAltF4EndsTheRequest)
     EXPECT_EQ(report::TReportRequests::of(p.report).reportPrinter(), nullptr);
 }
 
-TEST(PreviewRequest, WithoutPrintersSetupAndPrintDoNothingAndSayNothing)
+TEST(PreviewRequest, WithoutPrintersTheUserIsToldOnceAndThePrintButtonsSayTheSame)
 {
-    // No scheduler in this test program: the system lists no printer.
-    PreviewedReport p;
+    const std::unique_ptr<testsupport::FakePrinter> none = testsupport::FakePrinter::none();
+    PreviewedReport p(none.get());
     p.report.printerSettings().copies = 3;
-    int pages = 0;
+    // As the cheque report: the printer's default paper, which has no size without a printer.
+    p.report.page().setPaperSize(report::TReportPaperSize::Default);
+    testsupport::MessageRecorder messages;
+    QStringList toldAtOpening;
+    QSize sheet;
+    bool pageShown = false;
     p.preview([&](TReportStandardPreview& w) {
+        // Told once the window is up, without any click; a window manager may never make it
+        // the active one (offscreen none does), so its page being there is enough.
+        (void)QTest::qWaitFor([&] { return !messages.texts().isEmpty(); }, 2000);
+        QTest::qWait(50);
+        toldAtOpening = messages.texts();
+        // The page is there, on the report's own A4 page, at 100 %.
+        pageShown = w.PageView->sheet()->picture() != nullptr;
+        sheet = w.PageView->sheet()->size();
         w.PrintSetup->click();
         w.Print->click();
-        pages = w.printer() ? w.printer()->pageCount() : -1;
         EXPECT_TRUE(w.isVisible());
-        EXPECT_NE(w.PageView->sheet()->picture(), nullptr);
         w.close();
     });
-    EXPECT_EQ(pages, 1);
-    EXPECT_EQ(p.report.tag(), 1);
-    // A cancel before any confirmation gives the dialog settings' defaults.
-    EXPECT_EQ(p.report.printerSettings().copies, 1);
-    EXPECT_EQ(p.report.printerSettings().outputBin, report::TReportBin::Auto);
-    EXPECT_EQ(p.report.printerSettings().printerIndex, -1);
+    const QString told = QStringLiteral("No printer is installed. The report can be previewed, but "
+                                        "printing and printer setup need a printer.");
+    EXPECT_EQ(toldAtOpening, QStringList{told});
+    EXPECT_EQ(messages.texts(), (QStringList{told, told, told}));
+    EXPECT_TRUE(pageShown);
+    EXPECT_EQ(sheet, QSize(798, 1127));
+    EXPECT_TRUE(none->calls().isEmpty());
+    // Nothing was set up: the report keeps its settings.
+    EXPECT_EQ(p.report.printerSettings().copies, 3);
 }
 
 TEST(PreviewRequest, APrinterOfNoReportPrintsItsStoredPages)

@@ -663,14 +663,14 @@ TEST_F(Printing, WithoutQueuesOrSchedulerNothingIsReadOrPrinted)
         TReportPrinter printer(&report);
         EXPECT_FALSE(printer.printersPresent());
         printer.ApplyPrinterValues(report);
-        EXPECT_EQ(printer.paperWidth(), 0);
-        EXPECT_EQ(printer.paperLength(), 0);
-        // A preview still runs, on empty pictures; its pages are not printed.
+        EXPECT_EQ(printer.paperWidth(), 2100);
+        EXPECT_EQ(printer.paperLength(), 2970);
+        // A preview still runs, on the report's own paper; its pages are not printed.
         printer.StartJob();
         printer.OpenNextPage();
         printer.FinishJob();
         ASSERT_TRUE(printer.GetPage(1));
-        EXPECT_EQ(printer.GetPage(1)->size(), QSize(0, 0));
+        EXPECT_EQ(printer.GetPage(1)->size(), QSize(794, 1123));
         printer.setPrepared(true);
         printer.PrintStoredPages();
         EXPECT_FALSE(printer.printerObject().printing());

@@ -361,20 +361,22 @@ TEST(ReportPrinter, ClearingThePreviewingFlagCancelsARunAndReportsTheEnd)
     EXPECT_EQ(printer.status(), psComplete);
 }
 
-TEST(ReportPrinter, WithoutAPrinterPagesAreEmptyAndNothingIsPrinted)
+TEST(ReportPrinter, WithoutAPrinterPagesLieOnTheReportsOwnPaperAndNothingIsPrinted)
 {
     auto device = FakePrinter::none();
     TReport report;
+    // The printer's default paper, which has no size without a printer: the page is laid out
+    // on the report's own A4 page, so the preview still shows it.
     report.page().setPaperSize(TReportPaperSize::Default);
     TReportPrinter printer(&report, *device);
     EXPECT_FALSE(printer.printersPresent());
     printer.ApplyPrinterValues(report);
-    EXPECT_EQ(printer.paperWidth(), 0);
-    EXPECT_EQ(printer.paperLength(), 0);
+    EXPECT_EQ(printer.paperWidth(), 2100);
+    EXPECT_EQ(printer.paperLength(), 2970);
     run(printer, 1);
     const auto page = printer.GetPage(1);
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->size(), QSize(0, 0));
+    EXPECT_EQ(page->size(), QSize(794, 1123));
     printer.setPrepared(true);
     printer.PrintStoredPages();
     EXPECT_TRUE(device->calls().isEmpty());
