@@ -902,6 +902,14 @@ void TForm1::closeEvent(QCloseEvent* event)
 {
     platform::guarded([this] { FormDestroy(); });
     event->accept();
+    // Closing this window ends the program, also with a preview open: the preview closes (its
+    // report lets go of its printer and pages, and the print click waiting for it returns), and
+    // once no window is left the event loop ends.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (w != this && w->isVisible() && type != Qt::Popup && type != Qt::ToolTip)
+            w->close();
+    }
 }
 
 } // namespace app

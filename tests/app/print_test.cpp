@@ -1,6 +1,8 @@
 #include "app/form1.h"
 #include "platform/controls.h"
 #include "platform/gbk.h"
+#include "preview/standardpreview.h"
+#include "preview/standardpreviewinterface.h"
 #include "printlayout/form2.h"
 #include "printlayout/printtable.h"
 #include "register/localfile.h"
@@ -12,6 +14,7 @@
 #include "report/reportprinter.h"
 #include "report/reportrequests.h"
 #include "settings/calibrationpanel.h"
+#include "tests/report/temporaryfolder.h"
 #include "tests/support/fakeprinter.h"
 #include "tests/support/previewstub.h"
 #include "tests/support/testsupport.h"
@@ -21,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -605,6 +609,46 @@ TEST_F(PrintTest, ARegisterThatCannotBeWrittenLetsTheChequePrintAndSaysSoOnce)
     EXPECT_EQ(device.pages().size(), 1u);
     ASSERT_EQ(m_messages.texts().size(), 1) << m_messages.texts().join(u'|').toStdString();
     EXPECT_TRUE(m_messages.texts().front().contains(u(u"这张支票未能记入登记簿，打印照常进行")));
+}
+
+TEST_F(PrintTest, ClosingTheEntryWindowClosesThePreviewAndEndsThePrintClick)
+{
+    TemporaryFolder temp;
+    preview::registerStandardPreview();
+    testsupport::FakePrinter device;
+    app::TForm1& f = open();
+    fillIn(QStringLiteral("1234.56"), u(u"货款"));
+    report::TReport* chequeReport = m_print->ChequeReport;
+    report::TReportRequests::of(*chequeReport).setPrinterMaker([&device](report::TCustomReport& r) {
+        return std::make_unique<report::TReportPrinter>(&r, device);
+    });
+    chequeReport->printerSettings().memoryLimit = 1; // the page lies in a temporary file
+    QPointer<QWidget> previewWindow;
+    int filesWhileOpen = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<preview::TReportStandardPreview*>(w);
+            if (!window || !window->isVisible() || !window->printer() ||
+                window->printer()->status() != report::psComplete || !chequeReport->available())
+                continue;
+            poll.stop();
+            previewWindow = window;
+            filesWhileOpen = int(temp.files().size());
+            f.close(); // as the user closes the entry window
+        }
+    });
+    poll.start(10);
+    ASSERT_TRUE(platform::guarded([&] { f.Image2Click(); }));
+    report::TReportPrinter::setProgressWindowFactory({});
+
+    ASSERT_TRUE(previewWindow) << "no preview opened";
+    EXPECT_EQ(filesWhileOpen, 1);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(previewWindow->isVisible()) << "the preview outlived the entry window";
+    EXPECT_EQ(report::TReportRequests::of(*chequeReport).reportPrinter(), nullptr);
+    EXPECT_TRUE(temp.files().isEmpty()) << temp.files().join(u' ').toStdString();
+    EXPECT_TRUE(m_messages.texts().isEmpty());
 }
 
 } // namespace
