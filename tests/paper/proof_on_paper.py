@@ -10,7 +10,8 @@ every printed field in the PDF against the position the print layout promises:
     top of the character cell at
         10 mm + (base top + 4 × down offset) × 25.4 / 96 mm                   within ±0.3 mm
 
-Also: an offset of "1.5" stops the print with a message box and opens no preview.
+Also: an offset of "1.5" stops the print with a message box and opens no preview. The screen
+is 1366 x 768, and the preview's buttons are clicked where they are on it.
 
 usage: proof_on_paper.py QUILLMARK CAPITALS SOURCE_DIR [--keep DIR]"""
 
@@ -341,7 +342,9 @@ def main():
     failures = []
     worst = {}
     try:
-        desktop = qmdesktop.Desktop()
+        # An ordinary laptop screen: the preview's "打印" and "退出" are clicked where they are
+        # on it, and a click off the screen fails.
+        desktop = qmdesktop.Desktop(1366, 768)
         home_pdf = os.path.join(os.path.expanduser("~"), "PDF")
         queues = [
             ("quillmark-pdf", lambda: glob.glob(os.path.join(cups_dir, "out", "*.pdf")), True),

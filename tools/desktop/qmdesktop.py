@@ -53,7 +53,8 @@ def gbk_settings(sections):
 class Desktop:
     """An X display of its own with a window manager; close() stops both."""
 
-    def __init__(self, width=1920, height=2160):
+    def __init__(self, width=1920, height=1080):
+        self.size = (width, height)
         self.folder = tempfile.mkdtemp(prefix="quillmark-desktop-")
         os.chmod(self.folder, 0o700)
         self.runtime = os.path.join(self.folder, "runtime")
@@ -117,9 +118,17 @@ class Desktop:
         self.xdo("windowfocus", "--sync", window, check=False)
         time.sleep(0.2)
 
-    def click(self, window, x, y, clicks=1):
-        """A left click at client coordinates of a window (inside the skin's frame)."""
-        self.xdo("mousemove", "--window", window, "--sync", x + SKIN_FRAME[0], y + SKIN_FRAME[1])
+    def click(self, window, x, y, clicks=1, scale=1):
+        """A left click at client coordinates of a window (inside the skin's frame), in the
+        program's pixels (scale: the program's scale factor); a point off the screen is a
+        failure, as no user could click there."""
+        dx, dy = (x + SKIN_FRAME[0]) * scale, (y + SKIN_FRAME[1]) * scale
+        left, top, _, _ = self.geometry(window)
+        at = (left + dx, top + dy)
+        if not (0 <= at[0] < self.size[0] and 0 <= at[1] < self.size[1]):
+            raise DesktopError(f"the point {(x, y)} of window {window} lies at {at}, off the "
+                               f"{self.size[0]} x {self.size[1]} screen")
+        self.xdo("mousemove", "--window", window, "--sync", dx, dy)
         time.sleep(0.05)
         self.xdo("click", "--repeat", clicks, "--delay", 80, 1)
 
@@ -132,7 +141,17 @@ class Desktop:
         time.sleep(0.2)
 
     def key(self, *names):
+        """Keys typed on the keyboard, to the window that has the focus. Never `key --window`:
+        xdotool decides per key event between the keyboard and a synthetic event to that
+        window, so once the window closes on a press, the releases go to a window that is
+        gone and the keys stay held down; the X server then repeats them, and a held Alt+F4
+        makes the window manager close every window that takes the focus next."""
         self.xdo("key", "--delay", 40, *names)
+
+    def key_to(self, window, *names):
+        """Keys typed on the keyboard once the window is active."""
+        self.activate(window)
+        self.key(*names)
 
     def geometry(self, window):
         """(x, y, width, height) of a window on the screen."""
@@ -168,6 +187,7 @@ class Quillmark:
 
     def __init__(self, desktop, program, settings_bytes, env=None):
         self.desktop = desktop
+        self.scale = int((env or {}).get("QT_SCALE_FACTOR", 1))
         self.folder = tempfile.mkdtemp(prefix="quillmark-app-")
         self.program = os.path.join(self.folder, "quillmark")
         shutil.copy2(program, self.program)
@@ -199,7 +219,7 @@ class Quillmark:
         time.sleep(1.2)
 
     def click_print(self):
-        self.desktop.click(self.window, *PRINT_BUTTON)
+        self.desktop.click(self.window, *PRINT_BUTTON, scale=self.scale)
 
     def close(self):
         if self.process.poll() is None:
