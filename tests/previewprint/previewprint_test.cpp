@@ -384,9 +384,12 @@ TEST(PreviewPrinting, TheSkinnedDialogShowsEverythingAndGrowsWithItsOptions)
             for (QPushButton* b : dialog->findChildren<QPushButton*>())
                 if (b->text().contains(QStringLiteral("Options")))
                     b->click();
-            QTest::qWait(100);
+            // The dialog grows once its layout has had its turn, later on a busy machine.
+            auto* tabs = dialog->findChild<QTabWidget*>();
+            (void)QTest::qWaitFor(
+                [&] { return tabs && tabs->height() >= tabs->minimumSizeHint().height(); }, 3000);
             expanded = dialog->size();
-            if (auto* tabs = dialog->findChild<QTabWidget*>()) {
+            if (tabs) {
                 tabsShown = tabs->size();
                 tabsWanted = tabs->minimumSizeHint();
             }
