@@ -138,7 +138,13 @@ std::vector<TFieldOutside> TReportPrinter::fieldsOutside(int n) const
     const std::optional<TTenthsRect> area = printableArea();
     if (!area)
         return {};
-    return report::fieldsOutside(*area, placedFields(n));
+    // The fields land on this printer's paper moved by its shift, as the run drew them.
+    std::vector<TPlacedField> placed = placedFields(n);
+    for (TPlacedField& field : placed) {
+        field.box.leftTenths += m_shift.right;
+        field.box.topTenths += m_shift.down;
+    }
+    return report::fieldsOutside(*area, placed);
 }
 
 TReportDevice TReportPrinter::printerDevice(bool firstPageOpen) const

@@ -239,6 +239,7 @@ TEST(LabelOutput, AFieldIsOutsideWhereThePrinterSaysItCannotPrint)
         int left; // report pixels
         int top;
         std::vector<TPaperSide> sides;
+        TDeviceShift shift = {}; // tenths, of the printer the run is for
     };
     const Case cases[] = {
         {"inside", 92, 10, {}},
@@ -247,14 +248,18 @@ TEST(LabelOutput, AFieldIsOutsideWhereThePrinterSaysItCannotPrint)
         {"past the left and top edges", -30, -30, {TPaperSide::Left, TPaperSide::Top}},
         {"past the right edge", 720, 10, {TPaperSide::Right}},
         {"past the bottom edge", 92, 1060, {TPaperSide::Bottom}},
+        {"moved past the left edge by the printer's shift", 2, 10, {TPaperSide::Left}, {-70, 0}},
+        {"moved back inside by the printer's shift", -30, -30, {}, {30, 30}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        TReportPrinter::setPrinterShiftSource([&c](const QString&) { return c.shift; });
         LabelReport r;
         r.device.device() = device;
         r.label->setCaption(QStringLiteral("12"));
         r.label->setBounds(c.left, c.top, 13, 17);
         TReportPrinter& printer = r.run(rdPageStore);
+        TReportPrinter::setPrinterShiftSource({});
         const TTenthsRect area = *printer.printableArea();
         EXPECT_NEAR(area.leftTenths, 100 * 254.0L / 600, 1e-9L);
         EXPECT_NEAR(area.rightTenths(), printer.paperWidth() - 300 * 254.0L / 600, 1e-9L);
@@ -266,7 +271,9 @@ TEST(LabelOutput, AFieldIsOutsideWhereThePrinterSaysItCannotPrint)
         }
         ASSERT_EQ(outside.size(), 1u);
         ASSERT_EQ(outside[0].overhangs.size(), c.sides.size());
-        const TTenthsRect& box = printer.placedFields(1)[0].box;
+        TTenthsRect box = printer.placedFields(1)[0].box;
+        box.leftTenths += c.shift.right;
+        box.topTenths += c.shift.down;
         for (std::size_t i = 0; i < c.sides.size(); ++i) {
             const TOverhang& o = outside[0].overhangs[i];
             EXPECT_EQ(o.side, c.sides[i]);
