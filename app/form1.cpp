@@ -504,15 +504,12 @@ void TForm1::Button8Click()
                     {settings::shortNameSection(), ComboBox3->currentText()}});
 }
 
-void TForm1::addPickEntries(std::initializer_list<std::pair<QString, QString>> entries)
+void TForm1::addPickEntries(const QList<settings::TPickEntry>& entries)
 {
-    QStringList refused;
-    for (const auto& [section, text] : entries) {
-        if (!settings::addPickEntry(*m_ini, section, text) && !m_refusedEntries.contains(text))
-            refused << text;
-    }
     // Told after the other entries are written, and once a run for each text.
-    for (const QString& text : refused) {
+    for (const QString& text : settings::addPickEntries(*m_ini, entries)) {
+        if (m_refusedEntries.contains(text))
+            continue;
         m_refusedEntries << text;
         platform::showMessage(settings::pickEntryRefusedMessage(text));
     }

@@ -4,15 +4,14 @@
 #include "wording/digitgrid.h"
 
 #include <QDate>
+#include <QList>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <functional>
-#include <initializer_list>
 #include <memory>
-#include <utility>
 
 class QComboBox;
 class QGroupBox;
@@ -43,6 +42,7 @@ class TSkinStore;
 namespace settings {
 class TCalibrationPanel;
 class TIniFile;
+struct TPickEntry;
 } // namespace settings
 
 namespace chequeregister {
@@ -159,7 +159,7 @@ private:
     /// Shows a refresh failure once while its cause lasts; ticks keep running meanwhile.
     void reportOnce(bool& reported, const std::function<void()>& show);
     /// Pick-list entries as (section, text); texts the file cannot hold are reported instead.
-    void addPickEntries(std::initializer_list<std::pair<QString, QString>> entries);
+    void addPickEntries(const QList<settings::TPickEntry>& entries);
     /// The amount text in the "0.00" form, as leaving the field leaves it; the empty text stays.
     void formatAmountField();
     /// The digit grid's cells, Label21 (亿) to Label31 (分).

@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "platform/gbk.h"
 #include "platform/messages.h"
+#include "platform/profile.h"
 #include "printlayout/form2.h"
 #include "skins/skindata.h"
 
@@ -18,6 +19,8 @@ int runProgram(const QString& settingsPath,
     std::unique_ptr<TForm1> form1;
     const bool created = platform::guarded([&] {
         platform::requireTextEncoding();
+        // A copy of the settings a killed save left behind holds the bank name and account.
+        platform::removeProfileLeftovers(settingsPath);
         // The print form first: it measures no text, so it is built while another thread still
         // reads the system's font list for the window.
         form2 = createPrintForm();

@@ -1,5 +1,11 @@
 #include "platform/errors.h"
 
+#if !defined(Q_OS_WIN)
+#include <clocale>
+#include <cstring>
+#include <locale.h>
+#endif
+
 namespace platform {
 
 QString formatMessage(const QString& pattern, std::initializer_list<QString> args)
@@ -17,6 +23,19 @@ QString formatMessage(const QString& pattern, std::initializer_list<QString> arg
         }
     }
     return out;
+}
+
+QString systemErrorText(int code)
+{
+#if !defined(Q_OS_WIN)
+    // Asked for each time: a locale installed while the program runs is used at the next error.
+    if (const locale_t chinese = ::newlocale(LC_ALL_MASK, "zh_CN.UTF-8", locale_t(nullptr))) {
+        const QString text = QString::fromUtf8(::strerror_l(code, chinese));
+        ::freelocale(chinese);
+        return text;
+    }
+#endif
+    return qt_error_string(code);
 }
 
 } // namespace platform

@@ -42,4 +42,8 @@ public:
 /// Replaces each "%s" of a message template in turn by the next argument.
 QString formatMessage(const QString& pattern, std::initializer_list<QString> args);
 
+/// The system's own words for an error code (errno), in Chinese, the language of the program's
+/// windows, where the system has them, otherwise as the system gives them.
+QString systemErrorText(int code);
+
 } // namespace platform

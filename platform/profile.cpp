@@ -1,10 +1,12 @@
 #include "platform/profile.h"
 
-#include "platform/atomicfile.h"
+#include "platform/errors.h"
 #include "platform/profile_text.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <optional>
 
 namespace platform {
@@ -18,24 +20,35 @@ constexpr int kLockWaitMs = 5000;
 struct FileContent
 {
     bool exists = false;
-    QByteArray bytes;
+    QByteArray bytes;     // as stored
+    QByteArray converted; // the GBK text, when the file is in another encoding
+
+    QByteArrayView text() const { return converted.isNull() ? bytes : converted; }
 };
 
-// nullopt when something stands at path that cannot be read as a file.
-std::optional<FileContent> readFile(const QString& path)
+struct ReadResult
+{
+    std::optional<FileContent> content;
+    QString reason; // why there is none
+};
+
+// No content when something stands at path that cannot be read as a file.
+ReadResult readFile(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return FileContent{};
+        return {FileContent{}, {}};
     if (!info.isFile())
-        return std::nullopt;
+        return {std::nullopt, systemErrorText(info.isDir() ? EISDIR : EINVAL)};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    FileContent content{true, file.readAll()};
+        return {std::nullopt, file.errorString()};
+    FileContent content{true, file.readAll(), {}};
     if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return content;
+        return {std::nullopt, file.errorString()};
+    if (std::optional<QByteArray> gbk = profileTextInGbk(content.bytes))
+        content.converted = std::move(*gbk);
+    return {std::move(content), {}};
 }
 
 QByteArrayView withoutTrailingBlanks(QByteArrayView text)
@@ -61,21 +74,21 @@ QByteArray GetPrivateProfileString(QByteArrayView section, QByteArrayView key,
 {
     if (bufferSize <= 0)
         return {};
-    const std::optional<FileContent> file = readFile(path);
+    const std::optional<FileContent> file = readFile(path).content;
     std::optional<QByteArrayView> value;
     if (file && file->exists)
-        value = profileValue(file->bytes, section, key);
+        value = profileValue(file->text(), section, key);
     const QByteArrayView chosen = value ? *value : withoutTrailingBlanks(defaultValue);
     return cutAtCharacter(chosen, bufferSize - 1).toByteArray();
 }
 
 QList<QByteArray> GetPrivateProfileKeys(QByteArrayView section, const QString& path, int bufferSize)
 {
-    const std::optional<FileContent> file = readFile(path);
+    const std::optional<FileContent> file = readFile(path).content;
     if (!file || !file->exists)
         return {};
     // The last byte of the block ends the list.
-    return profileKeyNames(file->bytes, section, qsizetype(bufferSize) - 1);
+    return profileKeyNames(file->text(), section, qsizetype(bufferSize) - 1);
 }
 
 bool profileCanHold(QByteArrayView section, QByteArrayView key, QByteArrayView value)
@@ -83,29 +96,60 @@ bool profileCanHold(QByteArrayView section, QByteArrayView key, QByteArrayView v
     return profileWithValue({}, section, key, value).has_value();
 }
 
-bool WritePrivateProfileString(QByteArrayView section, QByteArrayView key, QByteArrayView value,
-                               const QString& linkOrPath)
+WriteResult WritePrivateProfileStrings(const QList<ProfileValue>& values, const QString& linkOrPath)
 {
+    for (const ProfileValue& v : values) {
+        if (!profileCanHold(v.section, v.key, v.value))
+            return {WriteResult::Refused, {}};
+    }
     if (linkOrPath.isEmpty())
-        return false;
+        return WriteResult::failed(systemErrorText(ENOENT));
     // A link is followed, so that the replace lands on its target and the link stays.
     const QString path = writtenPath(linkOrPath);
     // The owner's write permission stands for the read-only attribute: even where the user
     // could replace the file (as root, or by renaming in a writable folder), it stays as it is.
     if (QFileInfo::exists(path) && !(QFile::permissions(path) & QFileDevice::WriteOwner))
-        return false;
+        return WriteResult::failed(systemErrorText(EACCES));
     const WriteLock lock(path, kLockWaitMs);
     if (!lock.isLocked())
-        return false;
-    const std::optional<FileContent> file = readFile(path);
-    if (!file)
-        return false;
-    const std::optional<QByteArray> updated = profileWithValue(file->bytes, section, key, value);
-    if (!updated)
-        return false;
-    if (file->exists && *updated == file->bytes)
-        return true;
-    return replaceFileAtomically(path, *updated);
+        return WriteResult::failed(lock.reason());
+    removeStaleTemporaryFiles(path);
+    const ReadResult read = readFile(path);
+    if (!read.content)
+        return WriteResult::failed(read.reason);
+    const FileContent& file = *read.content;
+    QByteArray text = file.text().toByteArray();
+    for (const ProfileValue& v : values) {
+        if (profileAlreadyHolds(text, v.section, v.key, v.value))
+            continue;
+        std::optional<QByteArray> updated = profileWithValue(text, v.section, v.key, v.value);
+        if (!updated)
+            return {WriteResult::Refused, {}};
+        text = std::move(*updated);
+    }
+    if (file.exists && text == file.bytes)
+        return {};
+    return replaceFileAtomically(path, text);
+}
+
+void removeProfileLeftovers(const QString& linkOrPath)
+{
+    if (linkOrPath.isEmpty())
+        return;
+    const QString path = writtenPath(linkOrPath);
+    if (!QFileInfo(path).dir().exists())
+        return;
+    const WriteLock lock(path, 0);
+    if (lock.isLocked())
+        removeStaleTemporaryFiles(path);
+}
+
+bool WritePrivateProfileString(QByteArrayView section, QByteArrayView key, QByteArrayView value,
+                               const QString& path)
+{
+    return WritePrivateProfileStrings(
+               {{section.toByteArray(), key.toByteArray(), value.toByteArray()}}, path)
+        .ok();
 }
 
 } // namespace platform

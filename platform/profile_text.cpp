@@ -1,7 +1,10 @@
 #include "platform/profile_text.h"
 
+#include "platform/gbk.h"
+
 #include <QChar>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <array>
 #include <atomic>
 #include <vector>
@@ -261,7 +264,81 @@ bool hasLineBreak(QByteArrayView text)
     return false;
 }
 
+enum class Utf8
+{
+    Ascii,
+    Valid,
+    Invalid
+};
+
+// Strict: no overlong forms, no surrogates, nothing above U+10FFFF.
+Utf8 utf8Kind(QByteArrayView bytes)
+{
+    bool ascii = true;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const auto lead = static_cast<uchar>(bytes[at]);
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        ascii = false;
+        int length = 0;
+        uchar low = 0x80;
+        uchar high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return Utf8::Invalid;
+        }
+        if (at + length > bytes.size())
+            return Utf8::Invalid;
+        for (int i = 1; i < length; ++i) {
+            const auto next = static_cast<uchar>(bytes[at + i]);
+            if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF))
+                return Utf8::Invalid;
+        }
+        at += length;
+    }
+    return ascii ? Utf8::Ascii : Utf8::Valid;
+}
+
 } // namespace
+
+std::optional<QByteArray> profileTextInGbk(QByteArrayView fileBytes)
+{
+    const bool littleEndian = fileBytes.startsWith("\xFF\xFE");
+    if ((littleEndian || fileBytes.startsWith("\xFE\xFF")) && fileBytes.size() % 2 == 0) {
+        QStringDecoder decoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                               QStringDecoder::Flag::Stateless);
+        const QString text = decoder(fileBytes.sliced(2));
+        // Bytes that only look like UTF-16: an odd length, a broken pair, a zero character, no
+        // line a settings file is made of.
+        if (!decoder.hasError() && !text.contains(QChar(u'\0')) &&
+            (text.isEmpty() || text.contains(u'[') || text.contains(u'=')))
+            return toGbk(text);
+    }
+    const bool marked = fileBytes.startsWith("\xEF\xBB\xBF");
+    const QByteArrayView body = marked ? fileBytes.sliced(3) : fileBytes;
+    const Utf8 kind = utf8Kind(body);
+    if (kind == Utf8::Invalid || (!marked && (kind == Utf8::Ascii || isGbk(body))))
+        return std::nullopt;
+    return toGbk(QString::fromUtf8(body));
+}
+
+bool profileAlreadyHolds(QByteArrayView text, QByteArrayView section, QByteArrayView key,
+                         QByteArrayView value)
+{
+    const std::optional<QByteArrayView> stored = profileValue(text, section, key);
+    return stored && *stored == unquoted(trimmed(value));
+}
 
 bool sameProfileName(QByteArrayView a, QByteArrayView b)
 {
@@ -300,34 +377,59 @@ std::optional<QByteArrayView> profileValue(QByteArrayView text, QByteArrayView s
     return lines ? profileLinesValue(*lines, key) : std::nullopt;
 }
 
-QList<ProfileSection> profileSectionList(QByteArrayView text)
+namespace {
+
+// What a name is compared as: equal for two names exactly when sameProfileName says so.
+QByteArray foldedName(QByteArrayView name)
 {
-    QList<ProfileSection> sections{{QByteArrayView(), QByteArrayView()}};
+    const FoldTable& table = foldTable();
+    QByteArray folded;
+    folded.reserve(name.size() * 4);
+    for (qsizetype at = 0; at < name.size();) {
+        const qsizetype length = characterLength(name, at);
+        const char32_t unit = table.unit(name, at, length);
+        const char bytes[4] = {char(unit >> 24), char(unit >> 16), char(unit >> 8), char(unit)};
+        folded.append(bytes, 4);
+        at += length;
+    }
+    return folded;
+}
+
+} // namespace
+
+ProfileSectionIndex::ProfileSectionIndex(QByteArrayView text)
+{
     qsizetype linesStart = 0;
-    LineReader lines(text);
+    std::optional<QByteArray> current; // the folded name of the section being read
+    const auto close = [&](qsizetype end) {
+        const QByteArrayView lines = text.sliced(linesStart, end - linesStart);
+        if (!current)
+            m_nameless = lines;
+        else if (!m_sections.contains(*current)) // of several with one name, the first counts
+            m_sections.insert(*current, lines);
+    };
+    LineReader reader(text);
     Line line;
-    while (lines.next(line)) {
+    while (reader.next(line)) {
         const ParsedLine parsed = parseLine(contentOf(text, line));
         if (parsed.kind != LineKind::Header)
             continue;
-        sections.last().lines = text.sliced(linesStart, line.begin - linesStart);
-        sections.append({parsed.name, QByteArrayView()});
+        close(line.begin);
+        current = foldedName(parsed.name);
         linesStart = line.end;
     }
-    sections.last().lines = text.sliced(linesStart);
-    return sections;
+    close(text.size());
 }
 
-std::optional<QByteArrayView> profileSectionLines(const QList<ProfileSection>& sections,
-                                                  QByteArrayView section)
+std::optional<QByteArrayView> ProfileSectionIndex::lines(QByteArrayView section) const
 {
     const QByteArrayView wanted = trimmed(section);
     if (wanted.isEmpty())
-        return sections.first().lines;
-    for (qsizetype i = 1; i < sections.size(); ++i)
-        if (sameProfileName(sections[i].name, wanted))
-            return sections[i].lines;
-    return std::nullopt;
+        return m_nameless;
+    const auto found = m_sections.constFind(foldedName(wanted));
+    if (found == m_sections.cend())
+        return std::nullopt;
+    return *found;
 }
 
 std::optional<QByteArrayView> profileSectionLines(QByteArrayView text, QByteArrayView section)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <optional>
 
@@ -19,19 +20,20 @@ std::optional<QByteArrayView> profileValue(QByteArrayView text, QByteArrayView s
 /// For reading many keys of one section without finding it again each time.
 std::optional<QByteArrayView> profileSectionLines(QByteArrayView text, QByteArrayView section);
 
-struct ProfileSection
+/// Every section of a text, each found by its name in constant time: for a reader that asks
+/// for many sections, however many the text holds.
+class ProfileSectionIndex
 {
-    QByteArrayView name;  // empty for the lines before the first header
-    QByteArrayView lines; // after the header, up to the next one
+public:
+    explicit ProfileSectionIndex(QByteArrayView text);
+
+    /// profileSectionLines(text, section).
+    std::optional<QByteArrayView> lines(QByteArrayView section) const;
+
+private:
+    QByteArrayView m_nameless; // the lines before the first header
+    QHash<QByteArray, QByteArrayView> m_sections;
 };
-
-/// Every section of text in file order, the lines before the first header first: one pass
-/// for a reader that asks for many sections.
-QList<ProfileSection> profileSectionList(QByteArrayView text);
-
-/// profileSectionLines over a list made by profileSectionList.
-std::optional<QByteArrayView> profileSectionLines(const QList<ProfileSection>& sections,
-                                                  QByteArrayView section);
 
 /// The value of key among the lines of one section, by the rules of profileValue.
 std::optional<QByteArrayView> profileLinesValue(QByteArrayView sectionLines, QByteArrayView key);
@@ -48,6 +50,16 @@ QList<QByteArray> profileKeyNames(QByteArrayView text, QByteArrayView section,
 /// with "]", a key that would read back as a section header).
 std::optional<QByteArray> profileWithValue(QByteArrayView text, QByteArrayView section,
                                            QByteArrayView key, QByteArrayView value);
+
+/// The text of a settings file as GBK, when the file was saved in another encoding: UTF-16 with
+/// its byte-order mark, or UTF-8, with its mark or, without one, when the bytes are UTF-8 and
+/// not GBK. nullopt when the bytes are the GBK text already.
+std::optional<QByteArray> profileTextInGbk(QByteArrayView fileBytes);
+
+/// True when reading key in section of text already gives what writing value would store, so
+/// the write can leave the line byte for byte.
+bool profileAlreadyHolds(QByteArrayView text, QByteArrayView section, QByteArrayView key,
+                         QByteArrayView value);
 
 /// True when two section or key names are the same character for character, ignoring letter
 /// case. Names are compared as GBK characters, so a trail byte never counts as a letter.

@@ -393,11 +393,12 @@ void TCalibrationPanel::buildRows(QGroupBox* group, TOffsetRow::Group which)
 
 void TCalibrationPanel::saveTo(TIniFile& ini) const
 {
-    ini.WriteString(kMainSection, kBankKey, Edit7->text());
-    ini.WriteString(kMainSection, kAccountKey, Edit6->text());
+    QList<TIniFile::Value> values{{kMainSection, kBankKey, Edit7->text()},
+                                  {kMainSection, kAccountKey, Edit6->text()}};
     for (const StoredKey& k : offsetKeyOrder())
-        ini.WriteString(QString::fromUtf16(k.section), QString::fromUtf16(k.key),
-                        (this->*k.edit)->text());
+        values.append(
+            {QString::fromUtf16(k.section), QString::fromUtf16(k.key), (this->*k.edit)->text()});
+    ini.WriteStrings(values);
 }
 
 void TCalibrationPanel::reloadFrom(const TIniFile& ini)

@@ -64,8 +64,8 @@ public:
     /// The row of the offset edit of that name ("Edit18"); none for any other name.
     static const TOffsetRow* rowOfEdit(QStringView editName);
 
-    /// Writes bank name, account and the 30 offsets, each text unchanged, in the stored order.
-    /// A failed write stops at that key.
+    /// Writes bank name, account and the 30 offsets, each text unchanged, in the stored order,
+    /// in one replacement of the file: a failed or interrupted save writes none of them.
     void saveTo(TIniFile& ini) const;
     /// Reads them back; a missing offset key gives "0" for its own edit, a key that is present
     /// gives its value as it stands.

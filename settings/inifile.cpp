@@ -46,12 +46,27 @@ void TIniFile::ReadSection(const QString& section, QStringList& strings) const
 
 void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
 {
-    if (!platform::WritePrivateProfileString(platform::toGbk(section), platform::toGbk(ident),
-                                             platform::toGbk(value), m_fileName)) {
-        const QString fullPath = QDir::toNativeSeparators(QFileInfo(m_fileName).absoluteFilePath());
-        throw platform::EInOutError(
-            platform::formatMessage(QStringLiteral("Unable to write to %s"), {fullPath}));
-    }
+    WriteStrings({{section, ident, value}});
+}
+
+void TIniFile::WriteStrings(const QList<Value>& values)
+{
+    QList<platform::ProfileValue> bytes;
+    bytes.reserve(values.size());
+    for (const Value& v : values)
+        bytes.append(
+            {platform::toGbk(v.section), platform::toGbk(v.ident), platform::toGbk(v.value)});
+    const QFileInfo file(m_fileName);
+    // The user's own configuration folder comes into being with the first setting kept there.
+    QDir().mkpath(file.absolutePath());
+    const platform::WriteResult result = platform::WritePrivateProfileStrings(bytes, m_fileName);
+    if (result.ok())
+        return;
+    QString message = platform::formatMessage(QStringLiteral("Unable to write to %s"),
+                                              {QDir::toNativeSeparators(file.absoluteFilePath())});
+    if (!result.reason.isEmpty())
+        message += u'\n' + result.reason;
+    throw platform::EInOutError(message);
 }
 
 } // namespace settings

@@ -2,6 +2,7 @@
 
 #include "settings/settingspath.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -25,8 +26,20 @@ public:
     /// fit whole into a block of 16384 bytes.
     void ReadSection(const QString& section, QStringList& strings) const;
 
-    /// Throws platform::EInOutError("Unable to write to <full path>") when the file cannot be
-    /// written; the file is then as it was.
+    struct Value
+    {
+        QString section;
+        QString ident;
+        QString value;
+    };
+
+    /// Writes every value in one replacement of the file: a crash or a failure leaves it with
+    /// all of them or none. Throws platform::EInOutError("Unable to write to <full path>", and
+    /// the system's reason on a line of its own where there is one) when the file cannot be
+    /// written; the file is then as it was. The folder is made when it does not exist yet.
+    void WriteStrings(const QList<Value>& values);
+
+    /// WriteStrings of one value.
     void WriteString(const QString& section, const QString& ident, const QString& value);
 
 private:

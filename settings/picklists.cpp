@@ -31,14 +31,22 @@ TPickLists loadPickLists(const QString& path)
     return lists;
 }
 
-bool addPickEntry(TIniFile& ini, const QString& section, const QString& text)
+QStringList addPickEntries(TIniFile& ini, const QList<TPickEntry>& entries)
 {
-    if (text.isEmpty())
-        return true;
-    if (!platform::profileCanHold(platform::toGbk(section), platform::toGbk(text), "1"))
-        return false;
-    ini.WriteString(section, text, QStringLiteral("1"));
-    return true;
+    QList<TIniFile::Value> values;
+    QStringList refused;
+    for (const TPickEntry& entry : entries) {
+        if (entry.text.isEmpty())
+            continue;
+        if (platform::profileCanHold(platform::toGbk(entry.section), platform::toGbk(entry.text),
+                                     "1"))
+            values.append({entry.section, entry.text, QStringLiteral("1")});
+        else
+            refused.append(entry.text);
+    }
+    if (!values.isEmpty())
+        ini.WriteStrings(values);
+    return refused;
 }
 
 QString pickEntryRefusedMessage(const QString& text)

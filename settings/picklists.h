@@ -22,12 +22,19 @@ struct TPickLists
 /// Reads the three lists through a settings-file object of its own, released at once.
 TPickLists loadPickLists(const QString& path);
 
-/// Adds a non-empty text as an entry of a section; an existing entry (any letter case) is
-/// rewritten in place. A text the file cannot hold as a key ("[张三]" would read back as a
-/// section header) is not written: false then.
-bool addPickEntry(TIniFile& ini, const QString& section, const QString& text);
+/// A text to add to the list of a section.
+struct TPickEntry
+{
+    QString section;
+    QString text;
+};
 
-/// What the user is told about a text that addPickEntry could not keep.
+/// Adds each non-empty text as an entry of its section, all in one write of the file; an
+/// existing entry (any letter case) is rewritten in place. A text the file cannot hold as a key
+/// ("[张三]" would read back as a section header) is left out; the texts left out come back.
+QStringList addPickEntries(TIniFile& ini, const QList<TPickEntry>& entries);
+
+/// What the user is told about a text that addPickEntries could not keep.
 QString pickEntryRefusedMessage(const QString& text);
 
 } // namespace settings

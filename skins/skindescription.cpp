@@ -15,18 +15,15 @@ class Reader
 {
 public:
     Reader(const SkinContainer& container, QByteArrayView text)
-        : m_container(container), m_list(platform::profileSectionList(text))
+        : m_container(container), m_sections(text)
     {}
 
     std::optional<QByteArrayView> value(QByteArrayView section, QByteArrayView key) const
     {
-        // A description asks each section for many keys: finding the section once per key
-        // was most of the time the program spent on its skin at start.
-        const QByteArray name = section.toByteArray();
-        auto found = m_sections.find(name);
-        if (found == m_sections.end())
-            found = m_sections.emplace(name, platform::profileSectionLines(m_list, section)).first;
-        return found->second ? platform::profileLinesValue(*found->second, key) : std::nullopt;
+        // Each caption button is a section of its own: a search through all sections for each
+        // of them made a description of many sections take quadratic time.
+        const std::optional<QByteArrayView> lines = m_sections.lines(section);
+        return lines ? platform::profileLinesValue(*lines, key) : std::nullopt;
     }
 
     int integer(QByteArrayView section, QByteArrayView key, int fallback = 0) const
@@ -157,8 +154,7 @@ public:
     const SkinContainer& m_container;
     mutable std::map<QString, QImage> m_bitmaps;
     mutable qint64 m_pixels = 0;
-    QList<platform::ProfileSection> m_list;
-    mutable std::map<QByteArray, std::optional<QByteArrayView>> m_sections;
+    const platform::ProfileSectionIndex m_sections;
 };
 
 // Shifts and coordinates are kept within a bitmap's largest side either way, so sums of them

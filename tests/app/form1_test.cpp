@@ -2,6 +2,7 @@
 #include "app/startup.h"
 #include "dateedit/dbdatetimeedit.h"
 #include "platform/controls.h"
+#include "platform/errors.h"
 #include "platform/gbk.h"
 #include "register/localfile.h"
 #include "register/recorder.h"
@@ -30,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -389,8 +391,10 @@ TEST_F(Form1Test, SaveWritesThirtyTwoKeysInOrderAndConfirms)
         edit->setText(QString::number(number));
     p.Edit7->setText(u(u"中国某某银行某某支行"));
     p.Edit6->setText(QStringLiteral("1234567890123"));
+    testsupport::FolderWatch watch(m_dir.path());
     f.Image3Click();
     EXPECT_EQ(m_messages.texts(), QStringList{u(u"设置保存成功")});
+    EXPECT_EQ(watch.renamesInto(QStringLiteral("myini.ini")), 1) << "one replacement a save";
 
     const QString expected =
         u(u"[支票打印]\r\n付款行名称=中国某某银行某某支行\r\n出票人账户=1234567890123\r\n"
@@ -642,11 +646,14 @@ TEST_F(Form1Test, PickListsGrowOnAddAndOnCloseWithoutDuplicates)
     f.ComboBox1->setEditText(u(u"货款"));
     f.ComboBox2->setEditText(QStringLiteral("ACME LTD"));
     f.ComboBox3->setEditText(u(u"某某科技"));
+    testsupport::FolderWatch watch(m_dir.path());
     f.Button8Click();
+    EXPECT_EQ(watch.renamesInto(QStringLiteral("myini.ini")), 1) << "one replacement a print";
     EXPECT_EQ(f.ComboBox1->count(), 0) << "the lists shown change only at the next start";
     f.ComboBox1->setEditText(u(u"差旅费"));
     f.ComboBox3->setEditText(u(u"未打印的简称"));
     f.close();
+    EXPECT_EQ(watch.renamesInto(QStringLiteral("myini.ini")), 1) << "one replacement at the end";
 
     EXPECT_EQ(settingsText(), u(u"[收款人]\r\nAcme Ltd=1\r\n[用途]\r\n货款=1\r\n差旅费=1\r\n"
                                 u"[简称]\r\n某某科技=1\r\n"));
@@ -715,9 +722,36 @@ TEST_F(Form1Test, AFailedWriteReportsTheFullPathAndWritesNothingMore)
     ASSERT_TRUE(QDir().mkpath(path()));
     f.Panel1->Edit7->setText(QStringLiteral("bank"));
     EXPECT_FALSE(platform::guarded([&] { f.Image3Click(); }));
-    EXPECT_EQ(m_messages.texts(),
-              QStringList{QStringLiteral("Unable to write to ") + path() + QStringLiteral(".")});
+    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("Unable to write to ") + path() +
+                                              u'\n' + platform::systemErrorText(EISDIR) + u'.'});
     EXPECT_TRUE(QFileInfo(path()).isDir());
+}
+
+// Opening the panel and saving without an edit gives back every byte of the file, those of a
+// bank name that is no GBK included.
+TEST_F(Form1Test, ASaveWithoutEditsKeepsTheBytesOfEveryValue)
+{
+    const QByteArray bank = QByteArray::fromHex("817fff8041a1");
+    const QByteArray account = QByteArray::fromHex("d6d0b9fa81");
+    app::TForm1& f = open();
+    f.Button7Click();
+    f.Image3Click(); // every key in the file
+    QByteArray bytes = testsupport::readFile(path());
+    const QByteArray firstLines = platform::toGbk(u"[支票打印]\r\n付款行名称=\r\n出票人账户=\r\n");
+    ASSERT_TRUE(bytes.startsWith(firstLines));
+    bytes.replace(0, firstLines.size(),
+                  platform::toGbk(u"[支票打印]\r\n付款行名称=") + bank +
+                      platform::toGbk(u"\r\n出票人账户=") + account + "\r\n");
+    testsupport::writeFile(path(), bytes);
+
+    f.Image4Click();
+    f.Image3Click();
+    EXPECT_EQ(testsupport::readFile(path()), bytes);
+    f.Panel1->Edit34->setText(QStringLiteral("5"));
+    f.Image3Click();
+    EXPECT_TRUE(testsupport::readFile(path()).startsWith(
+        bytes.first(bytes.indexOf(account) + account.size())));
+    EXPECT_EQ(m_messages.texts().size(), 3);
 }
 
 class UrlCatcher : public QObject

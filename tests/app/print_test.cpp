@@ -1,5 +1,6 @@
 #include "app/form1.h"
 #include "platform/controls.h"
+#include "platform/errors.h"
 #include "platform/gbk.h"
 #include "preview/standardpreview.h"
 #include "preview/standardpreviewinterface.h"
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -274,6 +276,7 @@ TEST_F(PrintTest, ASettingsFileThatCannotBeWrittenIsReportedOnceAndThePrintGoesO
         const char* what;
         std::function<void()> lock;
         std::function<void()> unlock;
+        int reason;
     };
     const Case cases[] = {
         {"a read-only file in a read-only folder",
@@ -284,14 +287,15 @@ TEST_F(PrintTest, ASettingsFileThatCannotBeWrittenIsReportedOnceAndThePrintGoesO
          [&] {
              QFile::setPermissions(m_dir.path(), writable);
              QFile::setPermissions(path(), writable);
-         }},
+         },
+         EACCES},
         // A directory where the settings file must be: no write can succeed, even as root.
         {"a directory in its place",
          [&] {
              QFile::remove(path());
              QDir().mkpath(path());
          },
-         [&] { QDir(path()).removeRecursively(); }},
+         [&] { QDir(path()).removeRecursively(); }, EISDIR},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -306,8 +310,9 @@ TEST_F(PrintTest, ASettingsFileThatCannotBeWrittenIsReportedOnceAndThePrintGoesO
         const QString left = QFileInfo(path()).isFile() ? settingsText() : QString();
         c.unlock();
         EXPECT_TRUE(printed);
-        EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("Unable to write to ") + path() +
-                                                  QStringLiteral(".")});
+        EXPECT_EQ(m_messages.texts(),
+                  QStringList{QStringLiteral("Unable to write to ") + path() + u'\n' +
+                              platform::systemErrorText(c.reason) + u'.'});
         EXPECT_EQ(m_messages.messages()[0].kind, platform::MessageKind::Error);
         EXPECT_EQ(m_previews, 1);
         EXPECT_EQ(printLabel(u"PrintLabel2").left(), 126 + 12);

@@ -124,10 +124,9 @@ TEST(ProfileReference, EveryRecordedCaseReadsAndWritesAsRecorded)
         adaptedUsed += adapted != adaptedResults().cend();
 
         if (op == u"get" && hadFile) {
-            // The one-pass section list a skin description reads by finds the same lines.
+            // The section index a skin description reads by finds the same lines.
             const QByteArray section = argumentBytes(args, "section");
-            const auto listed =
-                platform::profileSectionLines(platform::profileSectionList(before), section);
+            const auto listed = platform::ProfileSectionIndex(before).lines(section);
             const auto searched = platform::profileSectionLines(before, section);
             ASSERT_EQ(listed.has_value(), searched.has_value());
             if (listed) {

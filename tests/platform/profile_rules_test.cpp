@@ -1,13 +1,17 @@
-#include "platform/atomicfile.h"
+#include "platform/errors.h"
 #include "platform/gbk.h"
 #include "platform/profile.h"
 #include "tests/support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -24,7 +28,8 @@ protected:
     QString path() const { return m_dir.filePath(QStringLiteral("myini.ini")); }
     QStringList entries() const
     {
-        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        return QDir(m_dir.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     }
 
     QTemporaryDir m_dir;
@@ -176,36 +181,149 @@ TEST_F(ProfileFile, RefusesWhatCannotBeStoredAsOneLine)
     EXPECT_EQ(entries(), QStringList{QStringLiteral("myini.ini")});
 }
 
-TEST_F(ProfileFile, AFailedWriteLeavesTheFileAsItWasAndNothingBeside)
+TEST_F(ProfileFile, AFailedWriteLeavesTheFileAsItWasAndGivesTheSystemsReason)
 {
     const QByteArray before = gbk(u"[支票打印]\r\n付款行名称=中国银行\r\n");
+    const QString outside = m_dir.filePath(QStringLiteral("outside"));
     struct Case
     {
         const char* what;
-        QString blocked;
+        std::function<void()> plant;
+        int reason;
     };
     const Case cases[] = {
-        {"a directory where the temporary file goes", platform::temporaryFileFor(path())},
-        {"a directory where the settings file goes", path()},
+        // Tests run as root, where permission bits stop nothing: a directory stands in the way.
+        {"a directory where the settings file goes", [&] { ASSERT_TRUE(QDir().mkdir(path())); },
+         EISDIR},
+        {"a read-only settings file",
+         [&] {
+             testsupport::writeFile(path(), before);
+             ASSERT_TRUE(QFile::setPermissions(path(), QFile::ReadOwner | QFile::ReadGroup));
+         },
+         EACCES},
+        {"a link planted as the lock file",
+         [&] {
+             testsupport::writeFile(path(), before);
+             ASSERT_TRUE(QFile::link(outside, path() + QStringLiteral(".lock")));
+         },
+         ELOOP},
     };
     for (const Case& c : cases) {
         QDir(m_dir.path()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(m_dir.path()));
-        if (c.blocked != path())
-            testsupport::writeFile(path(), before);
-        ASSERT_TRUE(QDir().mkdir(c.blocked));
+        c.plant();
         const QStringList entriesBefore = entries();
 
-        EXPECT_FALSE(platform::WritePrivateProfileString(gbk(u"支票打印"), gbk(u"付款行名称"),
-                                                         gbk(u"工商银行"), path()))
-            << c.what;
+        const platform::WriteResult result = platform::WritePrivateProfileStrings(
+            {{gbk(u"支票打印"), gbk(u"付款行名称"), gbk(u"工商银行")}}, path());
+        EXPECT_EQ(result.status, platform::WriteResult::Failed) << c.what;
+        EXPECT_EQ(result.reason, platform::systemErrorText(c.reason)) << c.what;
         EXPECT_EQ(entries(), entriesBefore) << c.what;
-        if (c.blocked != path()) {
+        if (QFileInfo(path()).isFile()) {
             EXPECT_EQ(testsupport::readFile(path()), before) << c.what;
         }
+        EXPECT_FALSE(QFileInfo::exists(outside)) << c.what;
     }
-    EXPECT_FALSE(platform::WritePrivateProfileString(
-        "a", "k", "v", m_dir.filePath(QStringLiteral("missing/myini.ini"))));
+    EXPECT_EQ(platform::WritePrivateProfileStrings(
+                  {{"a", "k", "v"}}, m_dir.filePath(QStringLiteral("missing/myini.ini")))
+                  .reason,
+              platform::systemErrorText(ENOENT));
+}
+
+// Names planted where earlier versions wrote their temporary file: the write goes past them,
+// never through them, and a plain file left by a killed writer of ours is cleared away.
+TEST_F(ProfileFile, NamesPlantedBesideTheFileAreNeverWrittenThrough)
+{
+    const QByteArray before = "[a]\r\nk=1\r\n";
+    const QByteArray outsideBytes = "the user's own file\n";
+    const QString outside = m_dir.filePath(QStringLiteral("elsewhere/victim"));
+    const QString planted = path() + QStringLiteral(".tmp");
+    struct Case
+    {
+        const char* what;
+        std::function<void()> plant;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"a plain file", [&] { testsupport::writeFile(planted, "k=killed\r\n"); }, false},
+        {"a link to an outside file", [&] { ASSERT_TRUE(QFile::link(outside, planted)); }, true},
+        {"a dangling link",
+         [&] {
+             QFile::remove(outside);
+             ASSERT_TRUE(QFile::link(outside, planted));
+         },
+         true},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(planted)); }, true},
+    };
+    for (const Case& c : cases) {
+        QDir(m_dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(outside).path()));
+        testsupport::writeFile(outside, outsideBytes);
+        testsupport::writeFile(path(), before);
+        c.plant();
+        const bool outsideExisted = QFileInfo::exists(outside);
+
+        ASSERT_TRUE(platform::WritePrivateProfileString("a", "k", "2", path())) << c.what;
+        EXPECT_TRUE(QFileInfo(path()).isFile() && !QFileInfo(path()).isSymLink()) << c.what;
+        EXPECT_EQ(testsupport::readFile(path()), "[a]\r\nk=2\r\n") << c.what;
+        EXPECT_EQ(QFileInfo::exists(outside), outsideExisted) << c.what;
+        if (outsideExisted) {
+            EXPECT_EQ(testsupport::readFile(outside), outsideBytes) << c.what;
+        }
+        EXPECT_EQ(QFileInfo(planted).exists() || QFileInfo(planted).isSymLink(), c.stays) << c.what;
+        const QStringList expected =
+            c.stays ? QStringList{QStringLiteral("elsewhere"), QStringLiteral("myini.ini"),
+                                  QStringLiteral("myini.ini.tmp")}
+                    : QStringList{QStringLiteral("elsewhere"), QStringLiteral("myini.ini")};
+        EXPECT_EQ(entries(), expected) << c.what;
+    }
+}
+
+// A group of values is one replacement of the file: all of them or, when one cannot be
+// stored (the first, one in the middle, the last), none.
+TEST_F(ProfileFile, AGroupOfValuesIsWrittenWholeOrNotAtAll)
+{
+    const QByteArray before = "[a]\r\nk1=old\r\n";
+    QList<platform::ProfileValue> values;
+    for (int i = 1; i <= 32; ++i)
+        values.append({"a", "k" + QByteArray::number(i), "new"});
+    for (const int failing : {0, 15, 31}) {
+        testsupport::writeFile(path(), before);
+        QList<platform::ProfileValue> spoiled = values;
+        spoiled[failing].value = "new\r\n[b]";
+        EXPECT_EQ(platform::WritePrivateProfileStrings(spoiled, path()).status,
+                  platform::WriteResult::Refused)
+            << failing;
+        EXPECT_EQ(testsupport::readFile(path()), before) << failing;
+    }
+    ASSERT_TRUE(platform::WritePrivateProfileStrings(values, path()).ok());
+    QByteArray expected = "[a]\r\n";
+    for (int i = 1; i <= 32; ++i)
+        expected += "k" + QByteArray::number(i) + "=new\r\n";
+    EXPECT_EQ(testsupport::readFile(path()), expected);
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("myini.ini")});
+}
+
+// A value that already reads as the one written keeps its line as it stands, quotes, blanks
+// and all; a write that changes nothing leaves the file itself in place.
+TEST_F(ProfileFile, AValueWrittenAsItReadsKeepsItsLine)
+{
+    const QByteArray before = "[a]\r\nk = \"x\"  \r\nj=\x81\x7f\r\n";
+    testsupport::writeFile(path(), before);
+    const auto inode = [this] {
+        struct stat st
+        {};
+        return ::stat(QFile::encodeName(path()).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto original = inode();
+    ASSERT_TRUE(
+        platform::WritePrivateProfileStrings({{"a", "k", "x"}, {"a", "j", "\x81\x7f"}}, path())
+            .ok());
+    EXPECT_EQ(testsupport::readFile(path()), before);
+    EXPECT_EQ(inode(), original);
+    ASSERT_TRUE(
+        platform::WritePrivateProfileStrings({{"a", "k", "x"}, {"a", "j", "y"}}, path()).ok());
+    EXPECT_EQ(testsupport::readFile(path()), "[a]\r\nk = \"x\"  \r\nj=y\r\n");
 }
 
 TEST_F(ProfileFile, ReplacingKeepsTheFilePermissions)

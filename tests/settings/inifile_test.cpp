@@ -1,4 +1,3 @@
-#include "platform/atomicfile.h"
 #include "platform/errors.h"
 #include "platform/gbk.h"
 #include "settings/inifile.h"
@@ -7,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -165,47 +167,135 @@ TEST_F(SettingsFile, AnEntryWrittenAgainInOtherLetterCaseKeepsItsLine)
               platform::toGbk(u"[收款人]\r\nZhang San Ltd=1\r\n李四=1\r\n"));
 }
 
-TEST_F(SettingsFile, AFailedWriteThrowsWithTheFullPathAndChangesNothing)
+TEST_F(SettingsFile, AFailedWriteThrowsWithTheFullPathAndTheReasonAndChangesNothing)
 {
-    // Tests run as root, where permission bits stop nothing: a directory stands in the way.
+    const QString fullPath = QDir::toNativeSeparators(path());
+    const QByteArray before = platform::toGbk(u"[支票打印]\r\n付款行名称=中国银行\r\n");
     struct Case
     {
         const char* what;
-        QString blocked;
+        bool folderInPlace;
+        QString value;
+        QString message;
     };
     const Case cases[] = {
-        {"temporary file", platform::temporaryFileFor(path())},
-        {"settings file", path()},
+        // Tests run as root, where permission bits stop nothing: a directory stands in the way.
+        {"a folder in place of the file", true, QStringLiteral("工商银行"),
+         QStringLiteral("Unable to write to ") + fullPath + u'\n' +
+             platform::systemErrorText(EISDIR)},
+        // The file format has no way to hold it; the system has no reason to give.
+        {"a value of two lines", false, QStringLiteral("工商\r\n[存根]"),
+         QStringLiteral("Unable to write to ") + fullPath},
     };
     for (const Case& c : cases) {
         QDir(m_dir.path()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(m_dir.path()));
-        const QByteArray before = platform::toGbk(u"[支票打印]\r\n付款行名称=中国银行\r\n");
-        if (c.blocked != path())
+        if (c.folderInPlace)
+            ASSERT_TRUE(QDir().mkdir(path()));
+        else
             testsupport::writeFile(path(), before);
-        ASSERT_TRUE(QDir().mkdir(c.blocked));
         const QStringList entriesBefore =
-            QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+            QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
         TIniFile ini(path());
         try {
-            ini.WriteString(QStringLiteral("支票打印"), QStringLiteral("付款行名称"),
-                            QStringLiteral("工商银行"));
-            ADD_FAILURE() << "no error for a blocked " << c.what;
+            ini.WriteString(QStringLiteral("支票打印"), QStringLiteral("付款行名称"), c.value);
+            ADD_FAILURE() << "no error for " << c.what;
         } catch (const platform::EInOutError& error) {
-            EXPECT_EQ(error.message(),
-                      QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path()));
+            EXPECT_EQ(error.message(), c.message) << c.what;
         }
-        if (c.blocked != path()) {
+        if (!c.folderInPlace) {
             EXPECT_EQ(testsupport::readFile(path()), before) << c.what;
-            EXPECT_EQ(
-                ini.ReadString(QStringLiteral("支票打印"), QStringLiteral("付款行名称"), QString()),
-                QStringLiteral("中国银行"));
         }
-        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                  entriesBefore)
+        EXPECT_EQ(
+            QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            entriesBefore)
             << c.what;
     }
+}
+
+// Values holding bytes that are no GBK come back byte for byte when they were not changed, and
+// keep those bytes around a change.
+TEST_F(SettingsFile, BytesThatAreNotGbkSurviveAReadAndAWriteBack)
+{
+    const QByteArray cases[] = {
+        QByteArray::fromHex("817fff8041a1"),
+        QByteArray::fromHex("d6d0b9fa81"),
+        QByteArray::fromHex("a1a1fe3041"),
+        QByteArray::fromHex("ff80"),
+    };
+    const QString section = QStringLiteral("支票打印");
+    const QString key = QStringLiteral("付款行名称");
+    for (const QByteArray& raw : cases) {
+        const QByteArray line = platform::toGbk(u"[支票打印]\r\n付款行名称=");
+        testsupport::writeFile(path(), line + raw + "\r\n");
+        TIniFile ini(path());
+        const QString read = ini.ReadString(section, key, QString());
+        ini.WriteStrings({{section, key, read},
+                          {QStringLiteral("存根"), QStringLiteral("年份右"), QStringLiteral("3")}});
+        EXPECT_EQ(testsupport::readFile(path()),
+                  line + raw + platform::toGbk(u"\r\n[存根]\r\n年份右=3\r\n"))
+            << raw.toHex().constData();
+        ini.WriteString(section, key, read + QStringLiteral("支行"));
+        EXPECT_TRUE(testsupport::readFile(path()).startsWith(line + raw + platform::toGbk(u"支行")))
+            << raw.toHex().constData();
+    }
+}
+
+// Files another editor saved in UTF-8 (with or without its mark) or UTF-16 read as what they
+// say, and the next write puts the whole file into GBK: one encoding, one "[支票打印]".
+TEST_F(SettingsFile, FilesInUtf8OrUtf16ReadRightAndAreWrittenBackWholeInGbk)
+{
+    const QString text = QStringLiteral(
+        "[支票打印]\r\n付款行名称=中国银行\r\n出票人账户=6222\r\n[收款人]\r\n张三=1\r\n");
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+    };
+    const auto utf16 = [&](QStringConverter::Encoding encoding) {
+        QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+        return QByteArray(encoder(text));
+    };
+    const Case cases[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"UTF-8 without a mark", text.toUtf8()},
+        {"UTF-16, little end first", utf16(QStringConverter::Utf16LE)},
+        {"UTF-16, big end first", utf16(QStringConverter::Utf16BE)},
+        {"GBK", platform::toGbk(text)},
+    };
+    const QString section = QStringLiteral("支票打印");
+    for (const Case& c : cases) {
+        testsupport::writeFile(path(), c.bytes);
+        TIniFile ini(path());
+        EXPECT_EQ(ini.ReadString(section, QStringLiteral("付款行名称"), QString()),
+                  QStringLiteral("中国银行"))
+            << c.what;
+        QStringList payees;
+        ini.ReadSection(QStringLiteral("收款人"), payees);
+        EXPECT_EQ(payees, QStringList{QStringLiteral("张三")}) << c.what;
+
+        ini.WriteString(section, QStringLiteral("出票人账户"), QStringLiteral("6222"));
+        ini.WriteString(section, QStringLiteral("付款行名称"), QStringLiteral("工商银行"));
+        EXPECT_EQ(testsupport::readFile(path()),
+                  platform::toGbk(QString(text).replace(QStringLiteral("中国银行"),
+                                                        QStringLiteral("工商银行"))))
+            << c.what;
+    }
+}
+
+// The folder of the settings file comes into being with the first write.
+TEST_F(SettingsFile, TheFirstWriteMakesTheFolder)
+{
+    const QString nested = m_dir.filePath(QStringLiteral("config/Quillmark/myini.ini"));
+    TIniFile ini(nested);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("支票打印"), QStringLiteral("付款行名称"), QString()),
+              QString());
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(nested).path()));
+    ini.WriteString(QStringLiteral("支票打印"), QStringLiteral("付款行名称"),
+                    QStringLiteral("中国银行"));
+    EXPECT_EQ(testsupport::readFile(nested),
+              platform::toGbk(u"[支票打印]\r\n付款行名称=中国银行\r\n"));
 }
 
 TEST_F(SettingsFile, AReadOnlyFileRefusesEveryWriteAndALinkedFileIsWrittenThroughItsLink)
@@ -220,8 +310,9 @@ TEST_F(SettingsFile, AReadOnlyFileRefusesEveryWriteAndALinkedFileIsWrittenThroug
             ini.WriteString(QStringLiteral("支票打印"), key, QStringLiteral("工商银行"));
             ADD_FAILURE() << "a read-only file was written";
         } catch (const platform::EInOutError& error) {
-            EXPECT_EQ(error.message(),
-                      QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path()));
+            EXPECT_EQ(error.message(), QStringLiteral("Unable to write to ") +
+                                           QDir::toNativeSeparators(path()) + u'\n' +
+                                           platform::systemErrorText(EACCES));
         }
     }
     EXPECT_EQ(testsupport::readFile(path()), before);

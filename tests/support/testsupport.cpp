@@ -2,6 +2,10 @@
 
 #include <QFile>
 #include <QStringList>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -28,6 +32,44 @@ QStringList MessageRecorder::texts() const
     for (const auto& m : m_messages)
         out << m.text;
     return out;
+}
+
+FolderWatch::FolderWatch(const QString& folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+{
+    if (m_fd < 0 || ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
+                                        IN_CREATE | IN_ATTRIB | IN_MOVED_TO) < 0)
+        throw std::runtime_error("cannot watch the folder");
+}
+
+FolderWatch::~FolderWatch()
+{
+    ::close(m_fd);
+}
+
+void FolderWatch::poll(int waitMs, const std::function<void(const QString&, bool)>& seen)
+{
+    pollfd ready{m_fd, POLLIN, 0};
+    if (::poll(&ready, 1, waitMs) <= 0)
+        return;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t size = ::read(m_fd, buffer, sizeof buffer);
+        if (size <= 0)
+            return;
+        for (ssize_t at = 0; at < size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0)
+                seen(QFile::decodeName(event->name), (event->mask & IN_MOVED_TO) != 0);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
+int FolderWatch::renamesInto(const QString& name)
+{
+    int renames = 0;
+    poll(0, [&](const QString& file, bool renamedInto) { renames += renamedInto && file == name; });
+    return renames;
 }
 
 QByteArray readFile(const QString& path)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <vector>
 
 namespace testsupport {
@@ -34,6 +35,25 @@ private:
     bool m_answer = false;
     platform::MessageSink m_previous;
     platform::QuestionSink m_previousQuestions;
+};
+
+/// Sees what happens in one folder while it lives (Linux inotify): how often a file there was
+/// replaced by a rename, and every file created or changed in its permissions, as it happens.
+class FolderWatch
+{
+public:
+    explicit FolderWatch(const QString& folder);
+    ~FolderWatch();
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    /// Waits at most waitMs for events, then hands each name they concern to seen.
+    void poll(int waitMs, const std::function<void(const QString& name, bool renamedInto)>& seen);
+    /// How many renames into name happened since the last call.
+    int renamesInto(const QString& name);
+
+private:
+    int m_fd = -1;
 };
 
 /// Reads a whole file; empty when it does not exist.
