@@ -31,7 +31,8 @@ TReportStream::~TReportStream()
 {
     if (m_file) {
         m_file->close();
-        QFile::remove(m_fileName);
+        if (m_fileNamed)
+            QFile::remove(m_fileName);
     }
 }
 
@@ -213,13 +214,19 @@ void TReportStream::moveToFile()
                 platform::formatMessage(QStringLiteral("Cannot create file \"%s\". %s"),
                                         {QDir::toNativeSeparators(name), file->errorString()}));
     }
+    // Without a name the file goes with the process, however that ends: the pages hold the
+    // payee, the amount and the account. A system that cannot remove an open file keeps the
+    // name until the stream is released.
+    const bool named = !QFile::remove(name);
     try {
         copyTo(*file);
     } catch (...) {
         file->close();
-        QFile::remove(name);
+        if (named)
+            QFile::remove(name);
         throw;
     }
+    m_fileNamed = named;
     m_fileSize = m_memory.size();
     m_memory = QByteArray();
     m_file = std::move(file);

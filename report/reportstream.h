@@ -11,9 +11,10 @@ class QIODevice;
 namespace report {
 
 /// The page store's bytes: held in memory until they grow past the memory limit, then in a
-/// temporary file "RPG….tmp" in the temporary folder, which is deleted when the stream is
-/// released (also when an error unwinds past its owner). Every operation holds a re-entrant
-/// lock, so one caller's read, write, seek or copy is never interleaved with another's.
+/// temporary file created as "RPG….tmp" in the temporary folder and removed from the folder at
+/// once, so that it disappears with the stream or the process, however that ends. Every operation
+/// holds a re-entrant lock, so one caller's read, write, seek or copy is never interleaved with
+/// another's.
 class TReportStream
 {
 public:
@@ -58,7 +59,7 @@ public:
     qint64 size() const;
     qint64 position() const;
     bool inMemory() const;
-    /// The temporary file's name; empty while the bytes are in memory.
+    /// The name the temporary file was created under; empty while the bytes are in memory.
     QString fileName() const;
     qint32 memoryLimit() const { return m_memoryLimit; }
 
@@ -72,6 +73,7 @@ private:
     QByteArray m_memory;
     std::unique_ptr<QFile> m_file;
     QString m_fileName;
+    bool m_fileNamed = false; // the name still stands in the folder
     qint64 m_fileSize = 0;
     // The file block read last: walking the records then costs copies, not system calls.
     QByteArray m_readCache;

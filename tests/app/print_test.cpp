@@ -639,7 +639,8 @@ TEST_F(PrintTest, ClosingTheEntryWindowClosesThePreviewAndEndsThePrintClick)
                 continue;
             poll.stop();
             previewWindow = window;
-            filesWhileOpen = int(temp.files().size());
+            // The page's file is held open, its name already gone from the folder.
+            filesWhileOpen = temp.filesHeldWithoutName();
             f.close(); // as the user closes the entry window
         }
     });
@@ -653,6 +654,7 @@ TEST_F(PrintTest, ClosingTheEntryWindowClosesThePreviewAndEndsThePrintClick)
     EXPECT_FALSE(previewWindow->isVisible()) << "the preview outlived the entry window";
     EXPECT_EQ(report::TReportRequests::of(*chequeReport).reportPrinter(), nullptr);
     EXPECT_TRUE(temp.files().isEmpty()) << temp.files().join(u' ').toStdString();
+    EXPECT_EQ(temp.filesHeldWithoutName(), 0);
     EXPECT_TRUE(m_messages.texts().isEmpty());
 }
 

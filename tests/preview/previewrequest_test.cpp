@@ -206,7 +206,7 @@ TEST(PreviewRequest, ClosingTheWindowWhileItPrintsEndsTheRequestAndLeavesNoFile)
     p.band->setBeforePrint([&](QObject*, bool&) {
         if (window && report::TReportRequests::of(p.report).reportPrinter()->destination() ==
                           report::rdPrinter) {
-            closedWhilePrinting = temp.files().size() == 1;
+            closedWhilePrinting = temp.filesHeldWithoutName() == 1;
             window->close();
         }
     });
@@ -220,6 +220,7 @@ TEST(PreviewRequest, ClosingTheWindowWhileItPrintsEndsTheRequestAndLeavesNoFile)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(temp.files().isEmpty()) << temp.files().join(u' ').toStdString();
+    EXPECT_EQ(temp.filesHeldWithoutName(), 0);
 }
 
 TEST(PreviewRequest, ASecondRequestClosesTheOpenWindowAndShowsTheReportAsItIsNow)

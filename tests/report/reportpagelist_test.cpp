@@ -283,20 +283,20 @@ TEST(ReportPageList, ALargeStoreLivesInATemporaryFileUntilItIsReleased)
     auto store = std::make_unique<Store>(3, 1000);
     ASSERT_FALSE(store->stream().inMemory());
     const QString file = store->stream().fileName();
-    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(openFileWithoutName(file).isEmpty());
     for (int n : {2, 3, 1})
         EXPECT_EQ(store->list.GetPage(n)->bytes(), store->pages[n - 1].bytes());
 
     // A new run releases the old stream and its file.
     store->list.setStream(std::make_unique<TReportStream>(100));
-    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(openFileWithoutName(file).isEmpty());
     EXPECT_EQ(store->list.pageCount(), 0);
     store->list.AddPage(store->pages[0]);
     store->list.AddPage(store->pages[1]);
     const QString second = store->stream().fileName();
-    EXPECT_TRUE(QFile::exists(second));
+    EXPECT_FALSE(openFileWithoutName(second).isEmpty());
     store.reset();
-    EXPECT_FALSE(QFile::exists(second));
+    EXPECT_TRUE(openFileWithoutName(second).isEmpty());
     EXPECT_TRUE(temp.files().isEmpty());
 }
 
@@ -314,7 +314,7 @@ TEST(ReportPageList, TheTemporaryFileIsGoneWhenAnErrorUnwindsPastTheStore)
         ADD_FAILURE() << "no error";
     } catch (const platform::EError&) {
         EXPECT_FALSE(file.isEmpty());
-        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_TRUE(openFileWithoutName(file).isEmpty());
     }
     EXPECT_TRUE(temp.files().isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "report/reporterror.h"
 #include "report/reportmessages.h"
 #include "report/reportprinter.h"
+#include "tests/report/temporaryfolder.h"
 #include "tests/support/fakeprinter.h"
 
 #include <QCoreApplication>
@@ -322,10 +323,10 @@ TEST(ReportPrinter, ReleasingThePrinterRemovesItsSpilledPages)
     ASSERT_TRUE(stream);
     ASSERT_FALSE(stream->inMemory());
     const QString file = stream->fileName();
-    ASSERT_TRUE(QFile::exists(file));
+    ASSERT_FALSE(openFileWithoutName(file).isEmpty());
     // Released while still generating: the run ends and the file goes.
     printer.reset();
-    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(openFileWithoutName(file).isEmpty());
 }
 
 TEST(ReportPrinter, ReleasingAPrinterModeRunDropsTheDocument)

@@ -70,15 +70,16 @@ TEST(ReportStream, StaysInMemoryUpToTheLimitAndMovesToAFileOneByteBeyond)
                         .match(info.fileName())
                         .hasMatch())
             << info.fileName().toStdString();
-        EXPECT_EQ(temp.files(), QStringList{info.fileName()});
+        // Its name is gone from the folder at once, so a killed program leaves nothing there.
+        EXPECT_TRUE(temp.files().isEmpty());
         EXPECT_EQ(s.position(), 250001);
         EXPECT_EQ(s.size(), 250001);
-        QFile onDisk(fileName);
+        QFile onDisk(openFileWithoutName(fileName));
         ASSERT_TRUE(onDisk.open(QIODevice::ReadOnly));
         EXPECT_EQ(onDisk.readAll(), expected);
         EXPECT_EQ(readAll(s), expected);
     }
-    EXPECT_FALSE(QFile::exists(fileName));
+    EXPECT_TRUE(openFileWithoutName(fileName).isEmpty());
     EXPECT_TRUE(temp.files().isEmpty());
 }
 
@@ -186,7 +187,7 @@ TEST(ReportStream, OnlyItsOwnerCanReadTheTemporaryFile)
     ASSERT_FALSE(s.inMemory());
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    const QFile::Permissions mode = QFile::permissions(s.fileName());
+    const QFile::Permissions mode = QFile::permissions(openFileWithoutName(s.fileName()));
     EXPECT_EQ(mode & others, QFile::Permissions());
     EXPECT_TRUE(mode & QFile::ReadOwner);
     EXPECT_TRUE(mode & QFile::WriteOwner);

@@ -260,7 +260,7 @@ TEST(PreviewRequest, ClosingThePreviewWhilePrintingEndsTheRequestAndReleasesItsP
             return;
         }
         // "打印" lets messages through while it prints; the user closes the preview then.
-        filesWhilePrinting = int(temp.files().size());
+        filesWhilePrinting = temp.filesHeldWithoutName();
         TReportMessage closed(CM_PREVIEWCLOSED, 0, previewPrinter);
         QCoreApplication::sendEvent(&f.report, &closed);
     });
@@ -275,6 +275,7 @@ TEST(PreviewRequest, ClosingThePreviewWhilePrintingEndsTheRequestAndReleasesItsP
     EXPECT_TRUE(previewPrinter.isNull());
     EXPECT_EQ(f.requests.reportPrinter(), nullptr);
     EXPECT_TRUE(temp.files().isEmpty()) << temp.files().join(u' ').toStdString();
+    EXPECT_EQ(temp.filesHeldWithoutName(), 0);
     EXPECT_TRUE(f.report.available());
 }
 
@@ -303,6 +304,7 @@ TEST(PreviewRequest, ASecondRequestClosesTheOpenPreviewFirst)
     EXPECT_EQ(f.afterPreview, 2);
     EXPECT_EQ(f.requests.reportPrinter(), nullptr);
     EXPECT_TRUE(temp.files().isEmpty()) << temp.files().join(u' ').toStdString();
+    EXPECT_EQ(temp.filesHeldWithoutName(), 0);
 }
 
 TEST(PrintOperation, SaysWhetherThePrinterTookItsJob)

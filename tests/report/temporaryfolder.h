@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -27,9 +28,40 @@ public:
 
     QString path() const { return m_dir.path(); }
     QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files); }
+    /// How many files made in the folder this process still holds open after their names went
+    /// (Linux's /proc): the page store's spilled pages while their stream lives.
+    int filesHeldWithoutName() const;
 
 private:
     QTemporaryDir m_dir;
     QByteArray m_previous;
     bool m_hadPrevious;
 };
+
+inline int TemporaryFolder::filesHeldWithoutName() const
+{
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    int held = 0;
+    for (const QString& fd :
+         descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(descriptors.filePath(fd));
+        held += target.startsWith(m_dir.path() + u'/') && target.endsWith(u" (deleted)");
+    }
+    return held;
+}
+
+/// The place under which this process can still reach a file it holds open after its name was
+/// removed from its folder (Linux's /proc), empty when it holds no such file: the spilled pages
+/// are reachable only while the stream that wrote them lives, and nowhere after a crash.
+inline QString openFileWithoutName(const QString& name)
+{
+    const QString removed = name + QStringLiteral(" (deleted)");
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd :
+         descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString link = descriptors.filePath(fd);
+        if (QFile::symLinkTarget(link) == removed)
+            return link;
+    }
+    return {};
+}
