@@ -91,8 +91,12 @@ function(quillmark_fuzzer name)
     quillmark_target_defaults(${name})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    # A short run on every test pass keeps the target honest; long runs are done by hand.
-    add_test(NAME fuzz.${name} COMMAND ${name} -max_total_time=10 -seed=1)
+    # A short run on every test pass, from the seeds in the tree, keeps the target honest; long
+    # runs: tools/fuzz/run-fuzzers.sh. New inputs go to the build's own corpus folder.
+    set(corpus "${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus")
+    file(MAKE_DIRECTORY "${corpus}")
+    add_test(NAME fuzz.${name} COMMAND ${name} -max_total_time=10 -seed=1 "${corpus}"
+        "${PROJECT_SOURCE_DIR}/tests/fuzz/seeds/${name}")
     set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 120
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
 endfunction()

@@ -76,6 +76,29 @@ void BM_ReadBuiltInSkin(benchmark::State& state)
 }
 BENCHMARK(BM_ReadBuiltInSkin);
 
+// A description of n caption-button sections: the reader finds each section once, so the time
+// grows with n, not with its square.
+void BM_ReadDescriptionOfManyButtons(benchmark::State& state)
+{
+    QByteArray ini = "[TitlebarSkin]\r\nSkinName=many\r\n";
+    for (int i = 0; i < state.range(0); ++i)
+        ini += "[Button" + QByteArray::number(i) +
+               "]\r\nAction=0\r\nXcoord=" + QByteArray::number(i % 50) + "\r\nYcoord=4\r\n";
+    const skins::SkinContainer container = skins::SkinContainer::read(
+        skins::SkinContainer::write({{QStringLiteral("skin.ini"), ini}}));
+    for (auto _ : state) {
+        const skins::SkinDescription d = skins::readSkinDescription(container);
+        benchmark::DoNotOptimize(d.captionButtons.size());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadDescriptionOfManyButtons)
+    ->Arg(2000)
+    ->Arg(8000)
+    ->Arg(32000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
 struct EntryWindow
 {
     EntryWindow()

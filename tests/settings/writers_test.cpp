@@ -286,6 +286,7 @@ TEST(SettingsFileFullDisk, AFullDiskFailsTheWholeWriteWithTheSystemsReason)
                         {target, QStringLiteral("set"), QStringLiteral("付款行名称"),
                          QStringLiteral("工商银行")},
                         QStringLiteral("cp -a \"$DISK/.\" \"$KEPT/\""), environment);
+        SCOPED_TRACE(outcome.err.toStdString());
         EXPECT_EQ(entriesOf(kept), QStringList{QStringLiteral("myini.ini")});
         if (c.fails) {
             EXPECT_EQ(outcome.exitCode, 1);
@@ -345,6 +346,7 @@ TEST(SettingsFileLocation, AnInstalledProgramKeepsItsSettingsWhereItsUserCanWrit
                                    : QStringLiteral("true"),
                         program, {QStringLiteral("-"), QStringLiteral("where")},
                         QStringLiteral("true"), environment);
+        SCOPED_TRACE(outcome.err.toStdString());
         EXPECT_EQ(outcome.out, c.expected + u'\n');
         if (c.alreadyThere) {
             // Read, but never written where the user cannot write: the save says why.

@@ -6,6 +6,7 @@
 #include "platform/emfpicture.h"
 #include "platform/emfrecorder.h"
 #include "platform/fonts.h"
+#include "tests/fuzz/common/fontleak.h"
 #include "tests/fuzz/common/spoil.h"
 
 #include <QGuiApplication>

@@ -8,6 +8,7 @@
 #include "platform/emfrecorder.h"
 #include "platform/errors.h"
 #include "report/reportpagelist.h"
+#include "tests/fuzz/common/fontleak.h"
 #include "tests/fuzz/common/spoil.h"
 
 #include <QGuiApplication>
