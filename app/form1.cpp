@@ -600,7 +600,6 @@ void TForm1::Image3Click()
         return;
     }
     Panel1->saveTo(*m_ini);
-    Panel1->saveShiftTo(*m_ini);
     platform::showMessage(QStringLiteral("设置保存成功"));
 }
 

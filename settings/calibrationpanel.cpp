@@ -324,17 +324,18 @@ void TCalibrationPanel::reloadShiftFrom(const TIniFile& ini)
         m_shiftPrinter.isEmpty() ? zero : ini.ReadString(section, shiftDownKey(), zero));
 }
 
-void TCalibrationPanel::saveShiftTo(TIniFile& ini) const
+QList<TIniFile::Value> TCalibrationPanel::shiftValues(const TIniFile& ini) const
 {
     if (m_shiftPrinter.isEmpty())
-        return;
+        return {};
     const TPrinterShift shift{shiftTenths(ShiftRightEdit->text()).value_or(0),
                               shiftTenths(ShiftDownEdit->text()).value_or(0)};
     const QString section = printerShiftSection(m_shiftPrinter);
     const bool stored = !ini.ReadString(section, shiftRightKey(), QString()).isEmpty() ||
                         !ini.ReadString(section, shiftDownKey(), QString()).isEmpty();
-    if (stored || shift != TPrinterShift{})
-        writePrinterShift(ini, m_shiftPrinter, shift);
+    if (!stored && shift == TPrinterShift{})
+        return {};
+    return printerShiftValues(m_shiftPrinter, shift);
 }
 
 QLineEdit* TCalibrationPanel::firstInvalidShift() const
@@ -398,6 +399,7 @@ void TCalibrationPanel::saveTo(TIniFile& ini) const
     for (const StoredKey& k : offsetKeyOrder())
         values.append(
             {QString::fromUtf16(k.section), QString::fromUtf16(k.key), (this->*k.edit)->text()});
+    values.append(shiftValues(ini));
     ini.WriteStrings(values);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/inifile.h"
+
 #include <QFrame>
 #include <QHash>
 #include <QSize>
@@ -20,7 +22,6 @@ class TUpDown;
 
 namespace settings {
 
-class TIniFile;
 class TCalibrationPanel;
 
 /// A field offset moves its field at most this many units either way, as far as the arrows go.
@@ -65,7 +66,8 @@ public:
     static const TOffsetRow* rowOfEdit(QStringView editName);
 
     /// Writes bank name, account and the 30 offsets, each text unchanged, in the stored order,
-    /// in one replacement of the file: a failed or interrupted save writes none of them.
+    /// and the shift printer's shift, in one replacement of the file: a failed or interrupted
+    /// save writes none of them.
     void saveTo(TIniFile& ini) const;
     /// Reads them back; a missing offset key gives "0" for its own edit, a key that is present
     /// gives its value as it stands.
@@ -86,9 +88,6 @@ public:
     /// The shift printer's stored shift into the shift edits, as the file holds it: "0.0"
     /// for a printer without one.
     void reloadShiftFrom(const TIniFile& ini);
-    /// The shift edits into the shift printer's section, both keys together. A printer never
-    /// moved is left without a section.
-    void saveShiftTo(TIniFile& ini) const;
     /// The first shift edit whose text is not a shift; none when both can be saved.
     QLineEdit* firstInvalidShift() const;
     QString invalidShiftMessage(const QLineEdit* shiftEdit) const;
@@ -136,6 +135,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    /// The shift edits as the shift printer's section, both keys together; none for a printer
+    /// never moved, which is left without a section.
+    QList<TIniFile::Value> shiftValues(const TIniFile& ini) const;
     void buildRows(QGroupBox* group, TOffsetRow::Group which);
     void buildShift();
     QLabel* textLabel(QWidget* parent, const QString& text, int left, int top);

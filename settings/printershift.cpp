@@ -115,11 +115,16 @@ TPrinterShift readPrinterShift(const TIniFile& ini, const QString& printerName)
     return {read(shiftRightKey()), read(shiftDownKey())};
 }
 
-void writePrinterShift(TIniFile& ini, const QString& printerName, TPrinterShift shift)
+QList<TIniFile::Value> printerShiftValues(const QString& printerName, TPrinterShift shift)
 {
     const QString section = printerShiftSection(printerName);
-    ini.WriteString(section, shiftRightKey(), shiftText(shift.rightTenths));
-    ini.WriteString(section, shiftDownKey(), shiftText(shift.downTenths));
+    return {{section, shiftRightKey(), shiftText(shift.rightTenths)},
+            {section, shiftDownKey(), shiftText(shift.downTenths)}};
+}
+
+void writePrinterShift(TIniFile& ini, const QString& printerName, TPrinterShift shift)
+{
+    ini.WriteStrings(printerShiftValues(printerName, shift));
 }
 
 } // namespace settings

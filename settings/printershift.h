@@ -1,12 +1,12 @@
 #pragma once
 
+#include "settings/inifile.h"
+
 #include <QString>
 #include <QStringView>
 #include <optional>
 
 namespace settings {
-
-class TIniFile;
 
 /// How far everything printed on one printer is moved, in tenths of a millimetre: right and
 /// down are positive. It makes up for the way that printer feeds the paper.
@@ -41,7 +41,10 @@ QString shiftDownKey();
 /// The stored shift of a printer; a printer without a section (or a key) is not moved.
 /// platform::EConvertError, naming the printer, when a stored value is not a shift text.
 TPrinterShift readPrinterShift(const TIniFile& ini, const QString& printerName);
-/// Both keys of the printer's section; an error of the file as TIniFile::WriteString raises it.
+/// Both keys of the printer's section, for a write of the file that holds more.
+QList<TIniFile::Value> printerShiftValues(const QString& printerName, TPrinterShift shift);
+/// Both keys of the printer's section in one write; an error of the file as
+/// TIniFile::WriteStrings raises it.
 void writePrinterShift(TIniFile& ini, const QString& printerName, TPrinterShift shift);
 
 } // namespace settings

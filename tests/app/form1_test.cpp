@@ -565,8 +565,10 @@ TEST_F(Form1Test, ThePrinterShiftIsSavedInItsOwnSectionAndRefusedWhenItIsNoShift
     p.ShiftRightEdit->setText(QStringLiteral("1.3"));
     p.ShiftDownEdit->setText(QStringLiteral("-0.7"));
     m_messages.clear();
+    testsupport::FolderWatch watch(m_dir.path());
     f.Image3Click();
     EXPECT_EQ(m_messages.texts(), QStringList{u(u"设置保存成功")});
+    EXPECT_EQ(watch.renamesInto(QStringLiteral("myini.ini")), 1) << "the shift in the same save";
     EXPECT_EQ(settings::readPrinterShift(settings::TIniFile(path()), printer),
               (settings::TPrinterShift{13, -7}));
     EXPECT_TRUE(settingsText().contains(u(u"年份右=0")));
