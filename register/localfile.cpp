@@ -21,6 +21,9 @@ QString registerPathBeside(const QString& settingsPath)
 std::unique_ptr<Register> openRegisterFile(const QString& path)
 {
     if (!QFileInfo::exists(path)) {
+        // Beside settings kept in the user's own configuration folder, which comes into being
+        // with the first setting saved: a cheque may be printed before that.
+        QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         // Created exclusively and owner-only from the first byte; a link planted in its place
         // makes the creation fail rather than be followed.

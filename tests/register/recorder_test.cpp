@@ -87,6 +87,21 @@ TEST_F(LocalRecording, TheFileIsMadeBesideTheSettingsForItsOwnerOnlyWhateverTheU
     ::umask(previous);
 }
 
+// Settings kept in a configuration folder not made yet: the first print makes it.
+TEST_F(LocalRecording, TheFolderOfTheSettingsIsMadeForTheFirstRecord)
+{
+    const QString settings = m_dir.filePath(QStringLiteral("config/Quillmark/myini.ini"));
+    const QString file = chequeregister::registerPathBeside(settings);
+    Recorder recorder([file] { return RegisterPlace{file, QString()}; });
+    const QString uid = recorder.begin(cheque(u(u"某某公司")), {});
+    recorder.finish(uid, PrintStatus::Printed);
+    EXPECT_TRUE(recorder.takeNotices().isEmpty());
+    EXPECT_EQ(modeOf(file), mode_t(0600));
+    const std::optional<ChequeRecord> r = recorder.open()->recordWithUid(uid);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, PrintStatus::Printed);
+}
+
 TEST_F(LocalRecording, ALinkPlantedWhereTheFileWillBeIsNotFollowed)
 {
     const QString victim = m_dir.filePath(QStringLiteral("victim"));
