@@ -225,8 +225,12 @@ struct Outcome
 Outcome runIsolated(const QString& prepare, const QString& writer, const QStringList& args,
                     const QString& keep, const QProcessEnvironment& environment)
 {
+    // A runtime folder of its own: without one, Qt says so on the standard error the test reads.
+    QTemporaryDir runtime;
+    QProcessEnvironment withRuntime = environment;
+    withRuntime.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(withRuntime);
     const QString script = prepare + QStringLiteral(" && { \"$0\" \"$@\"; rc=$?; ") + keep +
                            QStringLiteral("; exit $rc; }");
     process.start(QStringLiteral("unshare"),
@@ -240,8 +244,9 @@ Outcome runIsolated(const QString& prepare, const QString& writer, const QString
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-// A disk that fills up while the new file is written, at its first, a middle or its last
-// block: the save fails whole, says why, and leaves the file and its folder as they were.
+// A disk that fills up while a save of the panel writes the new file, at its first, a middle
+// or its last block: the save fails whole, says why, and leaves the file and its folder as they
+// were; none of the 32 values is saved without the others.
 TEST(SettingsFileFullDisk, AFullDiskFailsTheWholeWriteWithTheSystemsReason)
 {
     QTemporaryDir dir;
@@ -251,10 +256,16 @@ TEST(SettingsFileFullDisk, AFullDiskFailsTheWholeWriteWithTheSystemsReason)
     const QString seed = dir.filePath(QStringLiteral("seed.ini"));
     ASSERT_TRUE(QDir().mkpath(disk));
     const CounterFile file;
-    QByteArray bytes = file.prefix + "0" + file.suffix;
-    bytes += bytes + bytes; // three blocks of a megabyte and more
-    bytes.prepend(platform::toGbk(u"[支票打印]\r\n付款行名称=中国银行\r\n"));
-    testsupport::writeFile(seed, bytes);
+    const QByteArray filler = file.prefix + "0" + file.suffix;
+    testsupport::writeFile(seed, filler + filler + filler); // three blocks of a megabyte and more
+    // The panel saved once with every value 0, as the file holds it before the save that fails.
+    QProcess first;
+    first.start(QStringLiteral(QUILLMARK_INI_WRITER),
+                {seed, QStringLiteral("save"), QStringLiteral("0")});
+    ASSERT_TRUE(first.waitForFinished(30000));
+    ASSERT_EQ(first.exitCode(), 0) << first.readAllStandardError().constData();
+    const QByteArray bytes = testsupport::readFile(seed);
+    ASSERT_EQ(panelValues(seed), QStringList(32, QStringLiteral("0")));
     const qint64 pages = (bytes.size() + 4095) / 4096 * 4096;
 
     struct Case
@@ -283,8 +294,7 @@ TEST(SettingsFileFullDisk, AFullDiskFailsTheWholeWriteWithTheSystemsReason)
             runIsolated(QStringLiteral("mount -t tmpfs -o size=\"$SIZE\" none \"$DISK\" && "
                                        "cp \"$SEED\" \"$DISK/myini.ini\""),
                         QStringLiteral(QUILLMARK_INI_WRITER),
-                        {target, QStringLiteral("set"), QStringLiteral("付款行名称"),
-                         QStringLiteral("工商银行")},
+                        {target, QStringLiteral("save"), QStringLiteral("1")},
                         QStringLiteral("cp -a \"$DISK/.\" \"$KEPT/\""), environment);
         SCOPED_TRACE(outcome.err.toStdString());
         EXPECT_EQ(entriesOf(kept), QStringList{QStringLiteral("myini.ini")});
@@ -295,10 +305,8 @@ TEST(SettingsFileFullDisk, AFullDiskFailsTheWholeWriteWithTheSystemsReason)
             EXPECT_EQ(testsupport::readFile(kept + QStringLiteral("/myini.ini")), bytes);
         } else {
             EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
-            EXPECT_EQ(settings::TIniFile(kept + QStringLiteral("/myini.ini"))
-                          .ReadString(QStringLiteral("支票打印"), QStringLiteral("付款行名称"),
-                                      QString()),
-                      QStringLiteral("工商银行"));
+            EXPECT_EQ(panelValues(kept + QStringLiteral("/myini.ini")),
+                      QStringList(32, QStringLiteral("1")));
         }
     }
 }

@@ -5,6 +5,7 @@
 //   ini_writer <file> keys <prefix> <n>  adds the keys <prefix>1 to <prefix><n>, then ends
 //   ini_writer <file> panel            saves the settings panel with every value n, for n = 1,
 //                                      2, … until killed; prints a line after its first save
+//   ini_writer <file> save <n>         saves the settings panel once with every value n
 //   ini_writer <file> set <key> <value>  writes one value, then ends
 //   ini_writer - where                 prints where the program keeps its settings, then
 //                                      writes a value there
@@ -28,18 +29,23 @@ void say(const QString& line)
     std::fflush(stdout);
 }
 
+void savePanel(settings::TCalibrationPanel& panel, settings::TIniFile& ini, int n)
+{
+    const QString value = QString::number(n);
+    panel.Edit7->setText(value);
+    panel.Edit6->setText(value);
+    for (const settings::TOffsetRow& row : settings::TCalibrationPanel::offsetRows()) {
+        (panel.*row.right)->setText(value);
+        (panel.*row.down)->setText(value);
+    }
+    panel.saveTo(ini);
+}
+
 int savePanelForever(settings::TIniFile& ini)
 {
     settings::TCalibrationPanel panel;
     for (int n = 1;; ++n) {
-        const QString value = QString::number(n);
-        panel.Edit7->setText(value);
-        panel.Edit6->setText(value);
-        for (const settings::TOffsetRow& row : settings::TCalibrationPanel::offsetRows()) {
-            (panel.*row.right)->setText(value);
-            (panel.*row.down)->setText(value);
-        }
-        panel.saveTo(ini);
+        savePanel(panel, ini, n);
         if (n == 1)
             say(QStringLiteral("saving"));
     }
@@ -74,6 +80,11 @@ int main(int argc, char** argv)
         }
         if (args[2] == u"panel" && args.size() == 3)
             return savePanelForever(ini);
+        if (args[2] == u"save" && args.size() == 4) {
+            settings::TCalibrationPanel panel;
+            savePanel(panel, ini, args[3].toInt());
+            return 0;
+        }
         if (args[2] == u"set" && args.size() == 5) {
             ini.WriteString(kSection, args[3], args[4]);
             return 0;
