@@ -4,8 +4,9 @@ QM_BUILD_PACKAGES=(g++ cmake ninja-build ccache pkg-config qt6-base-dev qt6-base
     libjpeg62-turbo-dev libfontconfig-dev libuemf-dev fonts-arphic-uming fonts-liberation2
     fonts-dejavu-core libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n)
 QM_TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format emf2svg
-    xvfb xauth xdotool x11-utils openbox imagemagick cups printer-driver-cups-pdf poppler-utils
-    python3-pdfminer desktop-file-utils file postgresql-15 locales libc-l10n)
+    xvfb xauth xdotool x11-utils x11-xserver-utils openbox imagemagick cups
+    printer-driver-cups-pdf poppler-utils python3-pdfminer desktop-file-utils file postgresql-15
+    locales libc-l10n)
 
 qm_missing_packages() {
     local pkg

@@ -133,12 +133,49 @@ class Desktop:
         self.xdo("click", "--repeat", clicks, "--delay", 80, 1)
 
     def type(self, text):
-        # xdotool types a character missing from the keymap by remapping a spare key first,
-        # and restores the map when it exits: one call per text, slow enough for the program to
-        # see each new map before its key (typed faster, a character is now and then lost).
-        delay = 40 if text.isascii() else 150
-        self.xdo("type", "--delay", delay, text)
-        time.sleep(0.2)
+        """Text typed on the keyboard. A character missing from the keymap is put on a spare
+        key first, all of them in one change of the map, and the program is given time to
+        read that map before the first key. Left to xdotool, each such character remaps a
+        key just before its press, and under load the program now and then reads the press
+        before the map and drops the character."""
+        if text.isascii():
+            self.xdo("type", "--delay", 40, text)
+            time.sleep(0.2)
+            return
+        # One spare key is left for xdotool's own use.
+        spare = self._spare_keycodes()[:-1]
+        if not spare:
+            raise DesktopError("the keymap has no spare key for typing")
+        start = 0
+        while start < len(text):
+            chunk, chars = "", []
+            for ch in text[start:]:
+                if not ch.isascii() and ch not in chars:
+                    if len(chars) == len(spare):
+                        break
+                    chars.append(ch)
+                chunk += ch
+            pairs = list(zip(spare, chars))
+            self._map_keys([f"keycode {code} = U{ord(ch):04X} U{ord(ch):04X}"
+                            for code, ch in pairs])
+            try:
+                time.sleep(0.5)
+                self.xdo("type", "--delay", 60, chunk)
+                time.sleep(0.2)
+            finally:
+                self._map_keys([f"keycode {code} =" for code, _ in pairs])
+            start += len(chunk)
+
+    def _spare_keycodes(self):
+        out = _run(["xmodmap", "-pke"], self.env)
+        return [int(line.split()[1]) for line in out.splitlines()
+                if line.startswith("keycode") and line.split("=", 1)[1].strip() == ""]
+
+    def _map_keys(self, expressions):
+        args = ["xmodmap"]
+        for e in expressions:
+            args += ["-e", e]
+        _run(args, self.env)
 
     def key(self, *names):
         """Keys typed on the keyboard, to the window that has the focus. Never `key --window`:
