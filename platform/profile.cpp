@@ -118,15 +118,10 @@ WriteResult WritePrivateProfileStrings(const QList<ProfileValue>& values, const 
     if (!read.content)
         return WriteResult::failed(read.reason);
     const FileContent& file = *read.content;
-    QByteArray text = file.text().toByteArray();
-    for (const ProfileValue& v : values) {
-        if (profileAlreadyHolds(text, v.section, v.key, v.value))
-            continue;
-        std::optional<QByteArray> updated = profileWithValue(text, v.section, v.key, v.value);
-        if (!updated)
-            return {WriteResult::Refused, {}};
-        text = std::move(*updated);
-    }
+    std::optional<QByteArray> updated = profileWithValues(file.text(), values);
+    if (!updated)
+        return {WriteResult::Refused, {}};
+    const QByteArray& text = *updated;
     if (file.exists && text == file.bytes)
         return {};
     return replaceFileAtomically(path, text);

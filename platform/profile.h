@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/atomicfile.h"
+#include "platform/profile_text.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -28,14 +29,6 @@ QList<QByteArray> GetPrivateProfileKeys(QByteArrayView section, const QString& p
 /// False when the file format cannot hold the names or the value as written: a line break, a
 /// section name with "]", a key that would read back as a section header.
 bool profileCanHold(QByteArrayView section, QByteArrayView key, QByteArrayView value);
-
-/// One key of a write that sets several at once.
-struct ProfileValue
-{
-    QByteArray section;
-    QByteArray key;
-    QByteArray value;
-};
 
 /// Sets each key to its value, in order, creating the file, the sections and the keys as
 /// needed, in one replacement of the file under the writers' lock: a reader, a crash or a

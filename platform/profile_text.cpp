@@ -474,37 +474,47 @@ QList<QByteArray> profileKeyNames(QByteArrayView text, QByteArrayView section, q
     return names;
 }
 
-std::optional<QByteArray> profileWithValue(QByteArrayView text, QByteArrayView section,
-                                           QByteArrayView key, QByteArrayView value)
+namespace {
+
+// The line key=value as it is stored; nullopt when it would not read back as that entry.
+std::optional<QByteArray> storedEntry(QByteArrayView section, QByteArrayView key,
+                                      QByteArrayView value)
 {
     if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
         return std::nullopt;
-    const QByteArrayView sectionName = trimmed(section);
-    const QByteArrayView storedKey = leftTrimmed(key);
-    const QByteArrayView storedValue = leftTrimmed(value);
-    const QByteArray fileBreak = lineBreakOf(text).toByteArray();
-
-    const QByteArray entry = storedKey.toByteArray() + '=' + storedValue.toByteArray();
+    QByteArray entry = leftTrimmed(key).toByteArray() + '=' + leftTrimmed(value).toByteArray();
     if (parseLine(entry).kind != LineKind::Entry)
         return std::nullopt;
+    return entry;
+}
 
+// text with a new section holding the one entry, at its end.
+std::optional<QByteArray> withNewSection(QByteArrayView text, QByteArrayView sectionName,
+                                         const QByteArray& entry)
+{
+    const QByteArray fileBreak = lineBreakOf(text).toByteArray();
+    const QByteArray header = '[' + sectionName.toByteArray() + ']';
+    const ParsedLine parsed = parseLine(header);
+    if (parsed.kind != LineKind::Header || parsed.name != sectionName)
+        return std::nullopt;
     QByteArray result = text.toByteArray();
-    const Section found = findSection(text, sectionName);
-    if (!found.found) {
-        const QByteArray header = '[' + sectionName.toByteArray() + ']';
-        const ParsedLine parsed = parseLine(header);
-        if (parsed.kind != LineKind::Header || parsed.name != sectionName)
-            return std::nullopt;
-        if (!text.isEmpty() && !isLineBreak(text.back()))
-            result += fileBreak;
-        return result + header + fileBreak + entry + fileBreak;
-    }
+    if (!text.isEmpty() && !isLineBreak(text.back()))
+        result += fileBreak;
+    return result + header + fileBreak + entry + fileBreak;
+}
 
+// Sets key to value in the section found in text, in place, and keeps found in step with the
+// text. False when the line would not read back as written.
+bool setInSection(QByteArray& text, Section& found, QByteArrayView key, QByteArrayView value)
+{
+    const QByteArrayView storedValue = leftTrimmed(value);
     const QByteArrayView wanted = trimmed(key);
+    const qsizetype before = text.size();
     qsizetype anchor = found.headerEnd;
     QByteArrayView anchorBreak = found.headerBreak;
-    LineReader lines(text.first(found.end), found.headerEnd);
+    LineReader lines(QByteArrayView(text).first(found.end), found.headerEnd);
     Line line;
+    bool changed = false;
     while (lines.next(line)) {
         const QByteArrayView content = contentOf(text, line);
         const ParsedLine parsed = parseLine(content);
@@ -516,23 +526,91 @@ std::optional<QByteArray> profileWithValue(QByteArrayView text, QByteArrayView s
             const QByteArray updated =
                 content.first(valueBegin - line.begin).toByteArray() + storedValue.toByteArray();
             if (parseLine(updated).kind != LineKind::Entry)
-                return std::nullopt;
-            return result.replace(valueBegin, line.contentEnd - valueBegin,
-                                  storedValue.toByteArray());
+                return false;
+            text.replace(valueBegin, line.contentEnd - valueBegin, storedValue.toByteArray());
+            changed = true;
+            break;
         }
         if (!trimmed(content).isEmpty()) {
             anchor = line.end;
-            anchorBreak = text.sliced(line.contentEnd, line.end - line.contentEnd);
+            anchorBreak = QByteArrayView(text).sliced(line.contentEnd, line.end - line.contentEnd);
         }
     }
-    // The new line ends as the line before it does, so that a CR of ours never pairs with an LF
-    // of the line after it; a last line without a break gets the file's.
-    QByteArray inserted;
-    if (anchorBreak.isEmpty() && anchor > 0)
-        inserted += fileBreak;
-    inserted +=
-        entry + (anchorBreak.isEmpty() ? QByteArrayView(fileBreak) : anchorBreak).toByteArray();
-    return result.insert(anchor, inserted);
+    if (!changed) {
+        // The new line ends as the line before it does, so that a CR of ours never pairs with an
+        // LF of the line after it; a last line without a break gets the file's.
+        const QByteArray fileBreak = lineBreakOf(text).toByteArray();
+        QByteArray inserted;
+        if (anchorBreak.isEmpty() && anchor > 0)
+            inserted += fileBreak;
+        inserted += leftTrimmed(key).toByteArray() + '=' + storedValue.toByteArray() +
+                    (anchorBreak.isEmpty() ? QByteArrayView(fileBreak) : anchorBreak).toByteArray();
+        text.insert(anchor, inserted);
+    }
+    // Edits lie after the header, which stays where it was.
+    found.end += text.size() - before;
+    found.headerBreak = QByteArrayView(text).sliced(found.headerEnd - found.headerBreak.size(),
+                                                    found.headerBreak.size());
+    return true;
+}
+
+} // namespace
+
+std::optional<QByteArray> profileWithValue(QByteArrayView text, QByteArrayView section,
+                                           QByteArrayView key, QByteArrayView value)
+{
+    const std::optional<QByteArray> entry = storedEntry(section, key, value);
+    if (!entry)
+        return std::nullopt;
+    const QByteArrayView sectionName = trimmed(section);
+    QByteArray result = text.toByteArray();
+    Section found = findSection(result, sectionName);
+    if (!found.found)
+        return withNewSection(text, sectionName, *entry);
+    if (!setInSection(result, found, key, value))
+        return std::nullopt;
+    return result;
+}
+
+std::optional<QByteArray> profileWithValues(QByteArrayView text, const QList<ProfileValue>& values)
+{
+    // Keys of one section are set together, so that each section is looked for once however
+    // large the text: setting them in this order gives what setting them in the given order
+    // does, as edits in different sections never touch each other.
+    QList<QByteArray> order;
+    QHash<QByteArray, QList<const ProfileValue*>> bySection;
+    for (const ProfileValue& v : values) {
+        if (!storedEntry(v.section, v.key, v.value))
+            return std::nullopt;
+        const QByteArray name = foldedName(trimmed(v.section));
+        if (!bySection.contains(name))
+            order.append(name);
+        bySection[name].append(&v);
+    }
+    QByteArray result = text.toByteArray();
+    for (const QByteArray& name : std::as_const(order)) {
+        const QByteArrayView sectionName = trimmed(bySection[name].front()->section);
+        Section found = findSection(result, sectionName);
+        for (const ProfileValue* v : std::as_const(bySection[name])) {
+            if (found.found) {
+                const QByteArrayView lines =
+                    QByteArrayView(result).sliced(found.headerEnd, found.end - found.headerEnd);
+                const std::optional<QByteArrayView> stored = profileLinesValue(lines, v->key);
+                if (stored && *stored == unquoted(trimmed(v->value)))
+                    continue; // its line stays byte for byte
+                if (!setInSection(result, found, v->key, v->value))
+                    return std::nullopt;
+                continue;
+            }
+            std::optional<QByteArray> added =
+                withNewSection(result, sectionName, *storedEntry(v->section, v->key, v->value));
+            if (!added)
+                return std::nullopt;
+            result = std::move(*added);
+            found = findSection(result, sectionName);
+        }
+    }
+    return result;
 }
 
 } // namespace platform

@@ -51,6 +51,20 @@ QList<QByteArray> profileKeyNames(QByteArrayView text, QByteArrayView section,
 std::optional<QByteArray> profileWithValue(QByteArrayView text, QByteArrayView section,
                                            QByteArrayView key, QByteArrayView value);
 
+/// One key of a write that sets several at once.
+struct ProfileValue
+{
+    QByteArray section;
+    QByteArray key;
+    QByteArray value;
+};
+
+/// text with every value set as profileWithValue would set them one after the other, except
+/// that a key already reading as its new value keeps its line byte for byte. Each section is
+/// looked for once, so a few keys cost one pass over a large text, not one pass each. nullopt
+/// when one of them cannot be stored as written.
+std::optional<QByteArray> profileWithValues(QByteArrayView text, const QList<ProfileValue>& values);
+
 /// The text of a settings file as GBK, when the file was saved in another encoding: UTF-16 with
 /// its byte-order mark, or UTF-8, with its mark or, without one, when the bytes are UTF-8 and
 /// not GBK. nullopt when the bytes are the GBK text already.

@@ -304,6 +304,43 @@ TEST_F(ProfileFile, AGroupOfValuesIsWrittenWholeOrNotAtAll)
     EXPECT_EQ(entries(), QStringList{QStringLiteral("myini.ini")});
 }
 
+// Keys are set section by section, each section looked for once; the text must come out as
+// setting them one after the other in the order given would leave it.
+TEST(ProfileText, ValuesSetTogetherGiveWhatSettingThemOneAfterAnotherGives)
+{
+    using V = QList<platform::ProfileValue>;
+    const struct
+    {
+        QByteArray text;
+        V values;
+    } cases[] = {
+        {"", {{"a", "k", "1"}, {"b", "k", "2"}, {"A", "j", "3"}, {"a", "K", "4"}}},
+        {"[a]\r\nk=0\r\n[b]\r\nk=0\r\n", {{"b", "k", "1"}, {"a", "k", "2"}, {"b", "n", "3"}}},
+        // New keys after new keys, in a section before another and in the last one.
+        {"[a]\r\nk=0\r\n[b]\r\n",
+         {{"a", "x", "1"}, {"b", "x", "1"}, {"a", "y", "22"}, {"b", "y", "2"}, {"a", "x", "3"}}},
+        // Mixed breaks, a last line without one, blank lines inside a section.
+        {"top=1\n[a]\r\nk=0\r\n\r\n[b]\nx=1",
+         {{"", "top", "2"}, {"b", "y", "2"}, {"a", "m", "1"}, {"", "new", "v"}}},
+        // Two sections of one name: only the first is written to.
+        {"[a]\r\nk=0\r\n[a]\r\nk=9\r\n", {{" a ", "k", "5"}, {"a", "n", "6"}}},
+        // A value already as stored, quotes and blanks, before and after a change of its line.
+        {"[a]\r\nk = \"x\" \r\n", {{"a", "k", "x"}, {"a", "k", "y"}, {"a", "k", "y"}}},
+        {"[\xb2\xe2]\r\n\xc6\xab=1\r\n", {{"\xb2\xe2", "\xc6\xab", "2"}, {"c", "\xc6\xab", "3"}}},
+    };
+    for (const auto& c : cases) {
+        std::optional<QByteArray> expected = c.text;
+        for (const platform::ProfileValue& v : c.values) {
+            if (!platform::profileAlreadyHolds(*expected, v.section, v.key, v.value))
+                expected = platform::profileWithValue(*expected, v.section, v.key, v.value);
+            ASSERT_TRUE(expected.has_value()) << c.text.constData();
+        }
+        EXPECT_EQ(platform::profileWithValues(c.text, c.values), expected) << c.text.constData();
+    }
+    EXPECT_EQ(platform::profileWithValues("[a]\r\n", {{"a", "k", "1"}, {"a", "j", "2\n"}}),
+              std::nullopt);
+}
+
 // A value that already reads as the one written keeps its line as it stands, quotes, blanks
 // and all; a write that changes nothing leaves the file itself in place.
 TEST_F(ProfileFile, AValueWrittenAsItReadsKeepsItsLine)

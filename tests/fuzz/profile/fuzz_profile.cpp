@@ -91,6 +91,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         block += name.size() + 1;
     check(block <= std::max(bufferSize - 1, 0));
 
+    // Several keys set together, one pass per section, as setting them one after the other.
+    {
+        const QList<platform::ProfileValue> values = {
+            {section.toByteArray(), key.toByteArray(), value.toByteArray()},
+            {key.toByteArray(), section.toByteArray(), value.toByteArray()},
+            {section.toByteArray(), value.toByteArray(), key.toByteArray()},
+            {section.toByteArray(), key.toByteArray(), section.toByteArray()}};
+        std::optional<QByteArray> oneByOne = text.toByteArray();
+        for (const platform::ProfileValue& v : values) {
+            if (oneByOne && !platform::profileAlreadyHolds(*oneByOne, v.section, v.key, v.value))
+                oneByOne = platform::profileWithValue(*oneByOne, v.section, v.key, v.value);
+        }
+        check(platform::profileWithValues(text, values) == oneByOne);
+    }
+
     // A write reads back as written and leaves the other keys of its section alone.
     const std::optional<QByteArray> written = platform::profileWithValue(text, section, key, value);
     if (!written)
