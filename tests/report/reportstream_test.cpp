@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using report::TReportStream;
 using Origin = TReportStream::SeekOrigin;
@@ -81,6 +84,53 @@ TEST(ReportStream, StaysInMemoryUpToTheLimitAndMovesToAFileOneByteBeyond)
     }
     EXPECT_TRUE(openFileWithoutName(fileName).isEmpty());
     EXPECT_TRUE(temp.files().isEmpty());
+}
+
+// The spilled pages hold the payee, the amount and the account: a process killed while it
+// writes them leaves nothing in the temporary folder.
+TEST(ReportStream, AProcessKilledWhileItWritesTheSpilledPagesLeavesNoFile)
+{
+    TemporaryFolder temp;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        TReportStream s(1000);
+        const QByteArray page = pattern(64 * 1024);
+        s.WriteBuffer(page.constData(), page.size());
+        const char spilled = s.inMemory() ? '-' : '+';
+        if (::write(ready[1], &spilled, 1) != 1)
+            ::_exit(1);
+        for (;;) {
+            s.Seek(0, Origin::Beginning);
+            s.WriteBuffer(page.constData(), page.size());
+        }
+    }
+    ::close(ready[1]);
+    char spilled = 0;
+    const bool heard = ::read(ready[0], &spilled, 1) == 1;
+    ::close(ready[0]);
+    ::usleep(20000);
+    // The writer holds its file open, with no name left in the folder.
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(child));
+    int held = 0;
+    for (const QString& fd :
+         descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(descriptors.filePath(fd));
+        held += target.startsWith(temp.path() + u'/') && target.endsWith(u" (deleted)");
+    }
+    const QStringList whileWriting = temp.files();
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(spilled, '+');
+    EXPECT_EQ(held, 1);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(whileWriting, QStringList());
+    EXPECT_EQ(temp.files(), QStringList());
 }
 
 TEST(ReportStream, ReadsWritesAndSeeksAlikeInMemoryAndInAFile)
