@@ -17,6 +17,7 @@
 #include "report/report.h"
 #include "report/reportprinter.h"
 #include "settings/calibrationpanel.h"
+#include "tests/preview/previewrun.h"
 #include "tests/support/cupsenvironment.h"
 #include "tests/support/fakeprinter.h"
 #include "tests/support/testsupport.h"
@@ -50,15 +51,7 @@ QString u(const char16_t* s)
     return QString::fromUtf16(s);
 }
 
-preview::TReportStandardPreview* openPreview()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<preview::TReportStandardPreview*>(w);
-            window && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
+using previewtest::openPreview;
 
 /// Cancels the print dialog once it is up; true in `seen` when it was.
 void cancelDialog(bool& seen)
