@@ -63,27 +63,20 @@ void showMessage(const QString& text, QWidget* owner)
     showBox(MessageKind::Information, text, owner);
 }
 
-bool askYesNo(const QString& text)
-{
-    QMessageBox box(QMessageBox::Warning, applicationTitle(), text,
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
-}
-
 void showErrorReport(const QString& message)
 {
     showBox(MessageKind::Error, withFullStop(message));
 }
 
-bool askQuestion(const QString& text)
+bool askQuestion(const QString& text, QuestionIcon icon)
 {
     if (questionSink())
         return questionSink()(text);
-    QMessageBox box(QMessageBox::Question, applicationTitle(), text,
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    QMessageBox box(icon == QuestionIcon::Warning ? QMessageBox::Warning : QMessageBox::Question,
+                    applicationTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 

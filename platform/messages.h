@@ -25,15 +25,18 @@ QString withFullStop(const QString& message);
 /// (which gets the focus back when it closes) or else over the active window.
 void showMessage(const QString& text, QWidget* owner = nullptr);
 
-/// A modal warning that asks a question, captioned with the application title: true for Yes.
-/// No is the default answer, so Enter or closing the box answers it.
-bool askYesNo(const QString& text);
-
 /// The default error report: error icon, the full-stop rule, modal.
 void showErrorReport(const QString& message);
 
-/// A modal question with the buttons Yes and No, No being the default; true for Yes.
-bool askQuestion(const QString& text);
+enum class QuestionIcon
+{
+    Question,
+    Warning // the answer yes risks something, as printing where the printer cannot
+};
+
+/// A modal question captioned with the application title, with the buttons Yes and No: true for
+/// Yes. No is the default answer, so Enter, Escape or closing the box answers it.
+bool askQuestion(const QString& text, QuestionIcon icon = QuestionIcon::Question);
 
 /// Where message boxes go; tests capture them instead of opening modal boxes.
 using MessageSink = std::function<void(MessageKind, const QString& text)>;

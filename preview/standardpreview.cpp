@@ -441,7 +441,8 @@ bool TReportStandardPreview::printAnyway() const
         }
     }
     return outside.empty() ||
-           platform::askYesNo(fieldsOutsideQuestion(printer.settings().device(), outside));
+           platform::askQuestion(fieldsOutsideQuestion(printer.settings().device(), outside),
+                                 platform::QuestionIcon::Warning);
 }
 
 void TReportStandardPreview::PrintClick()

@@ -20,11 +20,9 @@
 #include "tests/support/cupsenvironment.h"
 #include "tests/support/testsupport.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -109,23 +107,19 @@ EdgeRun printPastTheEdge(const QString& settings, const QString& queue, bool yes
         const long double right =
             page.leftMarginTenths() + cell->size().leftTenths() + cell->size().widthTenths();
         run.pastTenths = right - printableRightTenths(queue);
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                answer.stop();
-                run.question = box->text();
-                box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
-            }
-        });
-        answer.start(20);
+        messages.setAnswer(yes);
         window->Print->click();
-        answer.stop();
         run.previewStayedOpen = window->isVisible();
         window->ToolButton2->click(); // 退出
     });
     poll.start(20);
     EXPECT_TRUE(platform::guarded([&] { form1.Image2Click(); }));
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    // The one question, and nothing else.
+    EXPECT_EQ(messages.messages().size(), 1U) << messages.texts().join(u'|').toStdString();
+    for (const auto& m : messages.messages()) {
+        if (m.kind == platform::MessageKind::Question)
+            run.question = m.text;
+    }
     return run;
 }
 

@@ -277,6 +277,12 @@ TEST(PreviewRequest, AnErrorFromAToolbarButtonIsReportedInsideItsHandler)
 TEST(PreviewRequest, PrintingAPageWithAFieldOutsideThePrintableAreaAsksFirstAndNoSendsNothing)
 {
     platform::setApplicationTitle(QStringLiteral("支票打印"));
+    // The box itself, as a user answers it: its default, Enter and Escape.
+    struct RealQuestions
+    {
+        platform::QuestionSink saved = platform::setQuestionSink({});
+        ~RealQuestions() { platform::setQuestionSink(std::move(saved)); }
+    } realQuestions;
     enum class Answer
     {
         None, // the box must not come
@@ -309,6 +315,7 @@ TEST(PreviewRequest, PrintingAPageWithAFieldOutsideThePrintableAreaAsksFirstAndN
         QString title;
         QString text;
         bool noIsDefault = false;
+        bool warning = false;
         bool asked = false;
         bool stillOpen = false;
         QTimer answer;
@@ -322,6 +329,7 @@ TEST(PreviewRequest, PrintingAPageWithAFieldOutsideThePrintableAreaAsksFirstAndN
             text = box->text();
             noIsDefault =
                 static_cast<QAbstractButton*>(box->defaultButton()) == box->button(QMessageBox::No);
+            warning = box->icon() == QMessageBox::Warning;
             if (c.answer == Answer::Yes)
                 box->button(QMessageBox::Yes)->click();
             else if (c.answer == Answer::No)
@@ -346,6 +354,7 @@ TEST(PreviewRequest, PrintingAPageWithAFieldOutsideThePrintableAreaAsksFirstAndN
             continue;
         EXPECT_EQ(title, QStringLiteral("支票打印"));
         EXPECT_TRUE(noIsDefault);
+        EXPECT_TRUE(warning);
         // The label's box as laid out, against the paper less the printer's right edge.
         const report::TReportPage& page = p.report.page();
         const long double right = page.leftMarginTenths() + (700 + p.label->width()) * 254.0L / 96;

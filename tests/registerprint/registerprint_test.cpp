@@ -25,7 +25,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -109,16 +108,8 @@ TEST(RegisterOnPaper, APrintedChequeIsRecordedOnceWithThePageThatWentToThePrinte
         recordsAfterCancel = form1.recorder().open()->totals({}).records;
         // 打印: one job on the default queue, the Generic PDF one. With every offset 0 the
         // amount grid's last cells lie past its right edge: the question is answered yes.
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&answer] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                answer.stop();
-                box->button(QMessageBox::Yes)->click();
-            }
-        });
-        answer.start(20);
+        messages.setAnswer(true);
         window->Print->click();
-        answer.stop();
         printed =
             scheduler()->waitForJobs() && CupsScheduler::waitForFile(scheduler()->outputPdf());
         window->ToolButton2->click(); // 退出
@@ -128,7 +119,9 @@ TEST(RegisterOnPaper, APrintedChequeIsRecordedOnceWithThePageThatWentToThePrinte
     ASSERT_TRUE(dialogSeen);
     EXPECT_EQ(recordsAfterCancel, 0);
     ASSERT_TRUE(printed);
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    ASSERT_EQ(messages.messages().size(), 1U) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.messages().front().kind, platform::MessageKind::Question);
+    EXPECT_TRUE(messages.texts().front().startsWith(u(u"下列内容超出打印机")));
 
     std::shared_ptr<chequeregister::Register> reg = form1.recorder().open();
     const QList<chequeregister::ChequeRecord> rows = reg->rows({}, 10);
