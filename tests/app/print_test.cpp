@@ -123,6 +123,27 @@ protected:
         m_form->Timer1Timer();
     }
 
+    // The cheque report prints on `device` instead of a real printer.
+    void printOn(testsupport::FakePrinter& device) const
+    {
+        report::TReportRequests::of(*m_print->ChequeReport)
+            .setPrinterMaker([&device](report::TCustomReport& r) {
+                return std::make_unique<report::TReportPrinter>(&r, device);
+            });
+    }
+    // Each preview prints (打印) and closes (退出) once its page is in the window.
+    void printFromEveryPreview()
+    {
+        report::TReport* chequeReport = m_print->ChequeReport;
+        m_onPreview = [chequeReport](report::TReportPrinter& printer) {
+            printer.setPreviewing(true);
+            testsupport::whenIdle(chequeReport, [chequeReport, p = &printer] {
+                report::postReportMessage(chequeReport, report::CM_PRINTREQUEST, 0);
+                report::postReportMessage(chequeReport, report::CM_PREVIEWCLOSED, 0, p);
+            });
+        };
+    }
+
     // Where a label's text is centred or starts, in report pixels from the band's left.
     static double anchorX(const report::TReportLabel& label, int box)
     {
@@ -457,18 +478,8 @@ TEST_F(PrintTest, OnThePrinterEveryCentredFieldKeepsItsCentreChequeAfterCheque)
     // must not move the next cheque's text.
     testsupport::FakePrinter device;
     app::TForm1& f = open();
-    report::TReport* chequeReport = m_print->ChequeReport;
-    report::TReportRequests::of(*chequeReport).setPrinterMaker([&device](report::TCustomReport& r) {
-        return std::make_unique<report::TReportPrinter>(&r, device);
-    });
-    m_onPreview = [chequeReport](report::TReportPrinter& printer) {
-        printer.setPreviewing(true);
-        // 打印 and then 退出, once the page is in the window.
-        testsupport::whenIdle(chequeReport, [chequeReport, p = &printer] {
-            report::postReportMessage(chequeReport, report::CM_PRINTREQUEST, 0);
-            report::postReportMessage(chequeReport, report::CM_PREVIEWCLOSED, 0, p);
-        });
-    };
+    printOn(device);
+    printFromEveryPreview();
     f.Panel1->Edit44->setText(QStringLiteral("2"));
     f.Panel1->Edit5->setText(QStringLiteral("-1"));
     struct Field
@@ -533,9 +544,7 @@ TEST_F(PrintTest, EachJobThatGoesToThePrinterIsRecordedWithWhatThePagePrintsAndI
         app::TForm1& f = open();
         report::TReport* chequeReport = m_print->ChequeReport;
         report::TReportRequests& requests = report::TReportRequests::of(*chequeReport);
-        requests.setPrinterMaker([&device](report::TCustomReport& r) {
-            return std::make_unique<report::TReportPrinter>(&r, device);
-        });
+        printOn(device);
         fillIn(QStringLiteral("1234.56"), u(u"货款,\"特别\""));
         QByteArray shown;
         m_onPreview = [&](report::TReportPrinter& printer) {
@@ -598,17 +607,8 @@ TEST_F(PrintTest, ARegisterThatCannotBeWrittenLetsTheChequePrintAndSaysSoOnce)
     app::TForm1& f = open();
     // A folder where the register file must be: nothing can be recorded, even as root.
     ASSERT_TRUE(QDir().mkpath(chequeregister::registerPathBeside(path())));
-    report::TReport* chequeReport = m_print->ChequeReport;
-    report::TReportRequests::of(*chequeReport).setPrinterMaker([&device](report::TCustomReport& r) {
-        return std::make_unique<report::TReportPrinter>(&r, device);
-    });
-    m_onPreview = [chequeReport](report::TReportPrinter& printer) {
-        printer.setPreviewing(true);
-        testsupport::whenIdle(chequeReport, [chequeReport, p = &printer] {
-            report::postReportMessage(chequeReport, report::CM_PRINTREQUEST, 0);
-            report::postReportMessage(chequeReport, report::CM_PREVIEWCLOSED, 0, p);
-        });
-    };
+    printOn(device);
+    printFromEveryPreview();
     fillIn(QStringLiteral("100.00"), u(u"货款"));
     ASSERT_TRUE(platform::guarded([&] { f.Image2Click(); }));
     EXPECT_EQ(device.pages().size(), 1u);
@@ -624,9 +624,7 @@ TEST_F(PrintTest, ClosingTheEntryWindowClosesThePreviewAndEndsThePrintClick)
     app::TForm1& f = open();
     fillIn(QStringLiteral("1234.56"), u(u"货款"));
     report::TReport* chequeReport = m_print->ChequeReport;
-    report::TReportRequests::of(*chequeReport).setPrinterMaker([&device](report::TCustomReport& r) {
-        return std::make_unique<report::TReportPrinter>(&r, device);
-    });
+    printOn(device);
     chequeReport->printerSettings().memoryLimit = 1; // the page lies in a temporary file
     QPointer<QWidget> previewWindow;
     int filesWhileOpen = -1;
